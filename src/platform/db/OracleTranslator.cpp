@@ -1,0 +1,659 @@
+// The supported subset of the Oracle dialect, and what each construct becomes on SQLite.
+// Every row has a case in tests/platform/db/translations.txt; anything else the module writes
+// passes through unchanged when SQLite understands it as is, or is refused by name below.
+//
+// | Oracle construct                      | SQLite                                          |
+// |---------------------------------------|-------------------------------------------------|
+// | SCHEMA.NAME (KORVA, KORVA_MAN, ...)   | SCHEMA__NAME, one name in the database file     |
+// | SCHEMA.PACKAGE.MEMBER [(args)]        | SCHEMA__PACKAGE__MEMBER(args), () when absent   |
+// | [SCHEMA.]SEQ.NEXTVAL / .CURRVAL       | KORVA_NEXTVAL('SCHEMA__SEQ') / KORVA_CURRVAL    |
+// | DUAL                                  | DUAL, a one-row table of every connection       |
+// | SYSDATE                               | KORVA_SYSDATE() (a day count)                   |
+// | USER                                  | KORVA_USER()                                    |
+// | NVL(a, b)                             | IFNULL(a, b)                                    |
+// | DECODE(e, s1, r1, ..., default)       | KORVA_DECODE(...)                               |
+// | TO_DATE(text, mask) / TO_CHAR(v, mask)| KORVA_TO_DATE / KORVA_TO_CHAR                   |
+// | TRUNC, SUBSTR, UPPER, LOWER           | KORVA_TRUNC, KORVA_SUBSTR, KORVA_UPPER, ...     |
+// | LPAD, RPAD, INSTR                     | KORVA_LPAD, KORVA_RPAD, KORVA_INSTR             |
+// | a || b || c                           | KORVA_CONCAT(a, b, c) (NULL counts as '')       |
+// | ''                                    | NULL (Oracle has no empty string)               |
+// | date + n, date - n, date - date       | unchanged: dates are day counts                 |
+// | MINUS                                 | EXCEPT                                          |
+// | LIKE (case-sensitive)                 | unchanged: PRAGMA case_sensitive_like is on     |
+// | DELETE table WHERE ...                | DELETE FROM table WHERE ...                     |
+// | all_triggers                          | KORVA_ALL_TRIGGERS (a view of the connection)   |
+// | BEGIN call; DML; NULL; END;           | one statement each (calls as SELECT), atomic    |
+// | CREATE SEQUENCE s [START WITH n]      | a row of KORVA_SEQUENCE                         |
+// |   [INCREMENT BY m]                    |                                                 |
+// | SET ROLE ... IDENTIFIED BY ...        | nothing: SQLite has no roles                    |
+// | :name parameters                      | ?N, same name same number                       |
+// | comments, 'literals', "quoted names"  | unchanged                                       |
+//
+// Refused with "Construção SQL não suportada: ...": the (+) outer join, ROWNUM, CONNECT BY,
+// MERGE, DECLARE, := and any other statement inside a block, SELECT ... INTO, and a ';'
+// that would start a second statement.
+
+#include "OracleTranslator.h"
+
+#include "DbError.h"
+
+#include <QMutexLocker>
+
+#include <optional>
+#include <set>
+
+namespace korva::db {
+
+namespace {
+
+constexpr qsizetype maxCachedTranslations = 1024;
+
+[[noreturn]] void unsupported(const QString &construct)
+{
+    throw DbError(QStringLiteral("Construção SQL não suportada: %1").arg(construct));
+}
+
+SqlToken word(const QString &text)
+{
+    return {SqlToken::Identifier, text};
+}
+
+SqlToken op(const QString &text)
+{
+    return {SqlToken::Operator, text};
+}
+
+SqlToken space()
+{
+    return {SqlToken::Whitespace, QStringLiteral(" ")};
+}
+
+// Indexes of the significant tokens, so that rewrites can look at neighbours across blanks.
+std::vector<size_t> significantIndexes(const SqlTokens &tokens)
+{
+    std::vector<size_t> indexes;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].isSignificant())
+            indexes.push_back(i);
+    }
+    return indexes;
+}
+
+const std::set<QString> &reservedWords()
+{
+    // Words after which a parenthesis opens an expression, not a function's arguments.
+    static const std::set<QString> words = {
+        QStringLiteral("SELECT"), QStringLiteral("WHERE"),  QStringLiteral("AND"),
+        QStringLiteral("OR"),     QStringLiteral("NOT"),    QStringLiteral("IN"),
+        QStringLiteral("ON"),     QStringLiteral("WHEN"),   QStringLiteral("THEN"),
+        QStringLiteral("ELSE"),   QStringLiteral("CASE"),   QStringLiteral("FROM"),
+        QStringLiteral("BY"),     QStringLiteral("AS"),     QStringLiteral("IS"),
+        QStringLiteral("LIKE"),   QStringLiteral("BETWEEN"), QStringLiteral("VALUES"),
+        QStringLiteral("SET"),    QStringLiteral("HAVING"), QStringLiteral("DISTINCT"),
+        QStringLiteral("ALL"),    QStringLiteral("UNION"),  QStringLiteral("EXISTS"),
+        QStringLiteral("RETURN"), QStringLiteral("INTO"),   QStringLiteral("USING"),
+        QStringLiteral("ANY"),    QStringLiteral("SOME"),   QStringLiteral("EXCEPT"),
+        QStringLiteral("INTERSECT"), QStringLiteral("MINUS"),
+    };
+    return words;
+}
+
+bool isReserved(const SqlToken &token)
+{
+    return token.kind == SqlToken::Identifier && reservedWords().count(token.text.toUpper()) > 0;
+}
+
+class StatementTranslator
+{
+public:
+    StatementTranslator(const Dialect &dialect, SqlTokens tokens)
+        : dialect_(dialect)
+        , tokens_(std::move(tokens))
+    {}
+
+    BackendStatement run()
+    {
+        refuseUnsupported();
+        rewriteNames();
+        rewriteKeywords();
+        if (!dialect_.concatFunction.isEmpty())
+            rewriteConcatenation();
+        return render();
+    }
+
+private:
+    void refuseUnsupported()
+    {
+        const auto sig = significantIndexes(tokens_);
+        for (size_t k = 0; k < sig.size(); ++k) {
+            const SqlToken &t = tokens_[sig[k]];
+            auto next = [&](size_t n) -> const SqlToken * {
+                return k + n < sig.size() ? &tokens_[sig[k + n]] : nullptr;
+            };
+            if (t.isOp(u"(") && next(1) && next(1)->isOp(u"+") && next(2) && next(2)->isOp(u")"))
+                unsupported(QStringLiteral("(+)"));
+            if (t.isWord(u"ROWNUM"))
+                unsupported(QStringLiteral("ROWNUM"));
+            if (t.isWord(u"CONNECT") && next(1) && next(1)->isWord(u"BY"))
+                unsupported(QStringLiteral("CONNECT BY"));
+            if (t.isOp(u":="))
+                unsupported(QStringLiteral(":="));
+            if (k == 0 && (t.isWord(u"MERGE") || t.isWord(u"DECLARE")))
+                unsupported(t.text.toUpper());
+        }
+    }
+
+    // Dotted chains: schema-qualified objects, package members, sequences, aliases.
+    void rewriteNames()
+    {
+        SqlTokens out;
+        out.reserve(tokens_.size());
+        for (size_t i = 0; i < tokens_.size();) {
+            const SqlToken &t = tokens_[i];
+            if (t.kind != SqlToken::Identifier && t.kind != SqlToken::QuotedIdentifier) {
+                out.push_back(t);
+                ++i;
+                continue;
+            }
+            QStringList parts{t.text};
+            size_t j = i + 1;
+            while (j + 1 < tokens_.size() && tokens_[j].isOp(u".")
+                   && (tokens_[j + 1].kind == SqlToken::Identifier
+                       || tokens_[j + 1].kind == SqlToken::QuotedIdentifier)) {
+                parts << tokens_[j + 1].text;
+                j += 2;
+            }
+            const bool call = nextSignificantIs(j, u"(");
+            for (SqlToken &token : nameTokens(parts, call))
+                out.push_back(std::move(token));
+            i = j;
+        }
+        tokens_ = std::move(out);
+    }
+
+    bool nextSignificantIs(size_t from, QStringView opText) const
+    {
+        for (size_t k = from; k < tokens_.size(); ++k) {
+            if (tokens_[k].isSignificant())
+                return tokens_[k].isOp(opText);
+        }
+        return false;
+    }
+
+    bool isSchema(const QString &part) const
+    {
+        return suiteSchemas().contains(part, Qt::CaseInsensitive);
+    }
+
+    QString qualified(const QStringList &parts) const
+    {
+        return parts.join(dialect_.schemaSeparator);
+    }
+
+    SqlTokens nameTokens(const QStringList &parts, bool call) const
+    {
+        const QString last = parts.last().toUpper();
+        if (parts.size() >= 2 && (last == u"NEXTVAL" || last == u"CURRVAL")) {
+            const QString sequence = qualified(parts.mid(0, parts.size() - 1));
+            const QString &pattern = last == u"NEXTVAL" ? dialect_.nextvalCall
+                                                        : dialect_.currvalCall;
+            return {word(pattern.arg(sequence))};
+        }
+        if (parts.size() > 1 && isSchema(parts.first())) {
+            if (parts.size() > 3)
+                unsupported(parts.join(u'.'));
+            // A package member is a call even where Oracle lets the parentheses be left out.
+            const bool addParentheses = parts.size() == 3 && !call;
+            return {word(qualified(parts) + (addParentheses ? QStringLiteral("()") : QString()))};
+        }
+        if (parts.size() > 1)
+            return {word(parts.join(u'.'))};
+
+        const QString upper = parts.first().toUpper();
+        if (!call && dialect_.pseudoColumns.contains(upper))
+            return {word(dialect_.pseudoColumns.value(upper))};
+        if (call && dialect_.functionRenames.contains(upper))
+            return {word(dialect_.functionRenames.value(upper))};
+        if (!call && dialect_.tableRenames.contains(upper))
+            return {word(dialect_.tableRenames.value(upper))};
+        return {SqlToken{parts.size() == 1 && parts.first().startsWith(u'"')
+                             ? SqlToken::QuotedIdentifier
+                             : SqlToken::Identifier,
+                         parts.first()}};
+    }
+
+    void rewriteKeywords()
+    {
+        const auto sig = significantIndexes(tokens_);
+        std::optional<size_t> deleteWithoutFrom;
+        for (size_t k = 0; k < sig.size(); ++k) {
+            SqlToken &t = tokens_[sig[k]];
+            if (t.kind == SqlToken::String && t.text == u"''")
+                t = word(QStringLiteral("NULL"));
+            else if (t.isWord(u"MINUS"))
+                t = word(QStringLiteral("EXCEPT"));
+            else if (k == 0 && t.isWord(u"DELETE") && k + 1 < sig.size()
+                     && !tokens_[sig[k + 1]].isWord(u"FROM"))
+                deleteWithoutFrom = sig[k];
+        }
+        if (deleteWithoutFrom) {
+            const auto at = tokens_.begin() + std::ptrdiff_t(*deleteWithoutFrom) + 1;
+            tokens_.insert(at, {space(), word(QStringLiteral("FROM"))});
+        }
+    }
+
+    // a || b || c becomes one call, so that NULL parts count as empty text as in Oracle.
+    void rewriteConcatenation()
+    {
+        for (;;) {
+            const auto sig = significantIndexes(tokens_);
+            size_t bar = 0;
+            while (bar < sig.size() && !tokens_[sig[bar]].isOp(u"||"))
+                ++bar;
+            if (bar == sig.size())
+                return;
+            if (bar == 0)
+                unsupported(QStringLiteral("||"));
+
+            std::vector<std::pair<size_t, size_t>> operands; // significant positions [from, to]
+            const size_t leftStart = operandStart(sig, bar - 1);
+            operands.emplace_back(leftStart, bar - 1);
+            size_t k = bar;
+            while (k < sig.size() && tokens_[sig[k]].isOp(u"||")) {
+                if (k + 1 >= sig.size())
+                    unsupported(QStringLiteral("||"));
+                const size_t end = operandEnd(sig, k + 1);
+                operands.emplace_back(k + 1, end);
+                k = end + 1;
+            }
+
+            SqlTokens call{word(dialect_.concatFunction), op(QStringLiteral("("))};
+            for (size_t n = 0; n < operands.size(); ++n) {
+                if (n > 0) {
+                    call.push_back(op(QStringLiteral(",")));
+                    call.push_back(space());
+                }
+                for (size_t i = sig[operands[n].first]; i <= sig[operands[n].second]; ++i)
+                    call.push_back(tokens_[i]);
+            }
+            call.push_back(op(QStringLiteral(")")));
+
+            const auto from = tokens_.begin() + std::ptrdiff_t(sig[leftStart]);
+            const auto to = tokens_.begin() + std::ptrdiff_t(sig[operands.back().second]) + 1;
+            const auto at = tokens_.erase(from, to);
+            tokens_.insert(at, call.begin(), call.end());
+        }
+    }
+
+    // First significant position of the operand that ends at significant position `end`.
+    size_t operandStart(const std::vector<size_t> &sig, size_t end) const
+    {
+        const SqlToken &t = tokens_[sig[end]];
+        size_t start = end;
+        if (t.isOp(u")")) {
+            start = matchBackward(sig, end, u"(", u")");
+            if (start > 0 && tokens_[sig[start - 1]].kind == SqlToken::Identifier
+                && !isReserved(tokens_[sig[start - 1]]))
+                --start; // function name
+        } else if (t.isWord(u"END")) {
+            start = matchBackward(sig, end, u"CASE", u"END");
+        }
+        if (start > 0 && isUnarySign(sig, start - 1))
+            --start;
+        return start;
+    }
+
+    // Last significant position of the operand that starts at significant position `start`.
+    size_t operandEnd(const std::vector<size_t> &sig, size_t start) const
+    {
+        size_t k = start;
+        if (tokens_[sig[k]].isOp(u"-") || tokens_[sig[k]].isOp(u"+"))
+            ++k;
+        if (k >= sig.size())
+            unsupported(QStringLiteral("||"));
+        const SqlToken &t = tokens_[sig[k]];
+        if (t.isOp(u"("))
+            return matchForward(sig, k, u"(", u")");
+        if (t.isWord(u"CASE"))
+            return matchForward(sig, k, u"CASE", u"END");
+        if (t.kind == SqlToken::Identifier && !isReserved(t) && k + 1 < sig.size()
+            && tokens_[sig[k + 1]].isOp(u"("))
+            return matchForward(sig, k + 1, u"(", u")");
+        return k;
+    }
+
+    bool isUnarySign(const std::vector<size_t> &sig, size_t k) const
+    {
+        const SqlToken &t = tokens_[sig[k]];
+        if (!t.isOp(u"-") && !t.isOp(u"+"))
+            return false;
+        if (k == 0)
+            return true;
+        const SqlToken &before = tokens_[sig[k - 1]];
+        return before.kind == SqlToken::Operator ? !before.isOp(u")") : isReserved(before);
+    }
+
+    bool matches(const SqlToken &t, QStringView text) const
+    {
+        return t.kind == SqlToken::Operator ? t.text == text : t.isWord(text);
+    }
+
+    size_t matchBackward(const std::vector<size_t> &sig, size_t close, QStringView open,
+                         QStringView closeText) const
+    {
+        int depth = 0;
+        for (size_t k = close + 1; k-- > 0;) {
+            const SqlToken &t = tokens_[sig[k]];
+            if (matches(t, closeText))
+                ++depth;
+            else if (matches(t, open) && --depth == 0)
+                return k;
+        }
+        unsupported(closeText.toString());
+    }
+
+    size_t matchForward(const std::vector<size_t> &sig, size_t openAt, QStringView open,
+                        QStringView close) const
+    {
+        int depth = 0;
+        for (size_t k = openAt; k < sig.size(); ++k) {
+            const SqlToken &t = tokens_[sig[k]];
+            if (matches(t, open))
+                ++depth;
+            else if (matches(t, close) && --depth == 0)
+                return k;
+        }
+        unsupported(open.toString());
+    }
+
+    BackendStatement render() const
+    {
+        BackendStatement statement;
+        for (const SqlToken &t : tokens_) {
+            if (t.kind != SqlToken::Parameter) {
+                statement.sql += t.text;
+                continue;
+            }
+            const QString name = t.parameterName().toUpper();
+            qsizetype index = statement.parameters.indexOf(name);
+            if (index < 0) {
+                statement.parameters << name;
+                index = statement.parameters.size() - 1;
+            }
+            statement.sql += dialect_.placeholderPrefix + QString::number(index + 1);
+        }
+        return statement;
+    }
+
+    const Dialect &dialect_;
+    SqlTokens tokens_;
+};
+
+// Splits tokens on ';' outside parentheses; each part keeps its own blanks and comments.
+std::vector<SqlTokens> splitOnSemicolons(const SqlTokens &tokens)
+{
+    std::vector<SqlTokens> parts(1);
+    int depth = 0;
+    for (const SqlToken &t : tokens) {
+        if (t.isOp(u"("))
+            ++depth;
+        else if (t.isOp(u")"))
+            --depth;
+        if (depth == 0 && t.isOp(u";")) {
+            parts.emplace_back();
+            continue;
+        }
+        parts.back().push_back(t);
+    }
+    return parts;
+}
+
+bool hasSignificant(const SqlTokens &tokens)
+{
+    return std::any_of(tokens.begin(), tokens.end(),
+                       [](const SqlToken &t) { return t.isSignificant(); });
+}
+
+const SqlToken *firstSignificant(const SqlTokens &tokens, size_t skip = 0)
+{
+    for (const SqlToken &t : tokens) {
+        if (t.isSignificant() && skip-- == 0)
+            return &t;
+    }
+    return nullptr;
+}
+
+class Translator
+{
+public:
+    explicit Translator(const Dialect &dialect) : dialect_(dialect) {}
+
+    Translation run(const QString &oracleSql)
+    {
+        const SqlTokens tokens = tokenize(oracleSql);
+        const SqlToken *first = firstSignificant(tokens);
+        if (first && first->isWord(u"BEGIN"))
+            return block(tokens);
+        if (first && first->isWord(u"SET") && firstSignificant(tokens, 1)
+            && firstSignificant(tokens, 1)->isWord(u"ROLE") && dialect_.setRoleIsNoOp)
+            return {};
+
+        const std::vector<SqlTokens> parts = splitOnSemicolons(tokens);
+        for (size_t i = 1; i < parts.size(); ++i) {
+            if (hasSignificant(parts[i]))
+                unsupported(QStringLiteral("mais de um comando (;)"));
+        }
+        Translation translation;
+        translate(parts.front(), translation);
+        return translation;
+    }
+
+private:
+    void translate(const SqlTokens &tokens, Translation &into)
+    {
+        const SqlToken *first = firstSignificant(tokens);
+        if (first && first->isWord(u"CREATE") && firstSignificant(tokens, 1)
+            && firstSignificant(tokens, 1)->isWord(u"SEQUENCE")
+            && !dialect_.createSequence.isEmpty()) {
+            createSequence(tokens, into);
+            return;
+        }
+        into.statements.push_back(StatementTranslator(dialect_, tokens).run());
+    }
+
+    void createSequence(const SqlTokens &tokens, Translation &into)
+    {
+        std::vector<const SqlToken *> sig;
+        for (const SqlToken &t : tokens) {
+            if (t.isSignificant())
+                sig.push_back(&t);
+        }
+        // CREATE SEQUENCE name [. name] [START WITH n] [INCREMENT BY m]
+        size_t k = 2;
+        QStringList parts;
+        while (k < sig.size() && sig[k]->kind == SqlToken::Identifier) {
+            parts << sig[k]->text;
+            if (k + 1 < sig.size() && sig[k + 1]->isOp(u"."))
+                k += 2;
+            else {
+                ++k;
+                break;
+            }
+        }
+        qlonglong start = 1;
+        qlonglong increment = 1;
+        auto number = [&](size_t at) {
+            bool ok = false;
+            const qlonglong value = at < sig.size() ? sig[at]->text.toLongLong(&ok) : 0;
+            if (!ok)
+                unsupported(QStringLiteral("CREATE SEQUENCE"));
+            return value;
+        };
+        while (k < sig.size()) {
+            if (sig[k]->isWord(u"START") && k + 2 < sig.size() && sig[k + 1]->isWord(u"WITH"))
+                start = number(k + 2), k += 3;
+            else if (sig[k]->isWord(u"INCREMENT") && k + 1 < sig.size()
+                     && sig[k + 1]->isWord(u"BY"))
+                increment = number(k + 2), k += 3;
+            else
+                unsupported(QStringLiteral("CREATE SEQUENCE ... %1").arg(sig[k]->text));
+        }
+        if (parts.isEmpty())
+            unsupported(QStringLiteral("CREATE SEQUENCE"));
+        const QString name = parts.join(dialect_.schemaSeparator);
+        for (const QString &pattern : dialect_.createSequence) {
+            into.statements.push_back(
+                {pattern.arg(name).arg(start - increment).arg(increment), {}});
+        }
+    }
+
+    Translation block(const SqlTokens &tokens)
+    {
+        // BEGIN <statements> END; -- the last significant tokens must be END and ';'
+        std::vector<size_t> sig = significantIndexes(tokens);
+        size_t last = sig.size();
+        if (last > 0 && tokens[sig[last - 1]].isOp(u";"))
+            --last;
+        if (last < 2 || !tokens[sig[last - 1]].isWord(u"END"))
+            unsupported(QStringLiteral("BEGIN sem END;"));
+        const SqlTokens body(tokens.begin() + std::ptrdiff_t(sig[0]) + 1,
+                             tokens.begin() + std::ptrdiff_t(sig[last - 1]));
+
+        Translation translation;
+        translation.block = true;
+        for (const SqlTokens &part : splitOnSemicolons(body)) {
+            const SqlToken *first = firstSignificant(part);
+            if (!first || (first->isWord(u"NULL") && !firstSignificant(part, 1)))
+                continue;
+            if (first->isWord(u"SELECT")) {
+                unsupported(QStringLiteral("SELECT ... INTO"));
+            } else if (first->isWord(u"INSERT") || first->isWord(u"UPDATE")
+                       || first->isWord(u"DELETE")) {
+                translate(part, translation);
+            } else if (isProcedureCall(part)) {
+                SqlTokens call{word(QStringLiteral("SELECT")), space()};
+                call.insert(call.end(), part.begin(), part.end());
+                if (!containsOp(part, u"(")) {
+                    call.push_back(op(QStringLiteral("(")));
+                    call.push_back(op(QStringLiteral(")")));
+                }
+                translate(call, translation);
+            } else {
+                unsupported(first->text.toUpper());
+            }
+        }
+        return translation;
+    }
+
+    static bool containsOp(const SqlTokens &tokens, QStringView text)
+    {
+        return std::any_of(tokens.begin(), tokens.end(),
+                           [&](const SqlToken &t) { return t.isOp(text); });
+    }
+
+    // name[.name...] [( ... )] and nothing after it
+    bool isProcedureCall(const SqlTokens &part) const
+    {
+        std::vector<const SqlToken *> sig;
+        for (const SqlToken &t : part) {
+            if (t.isSignificant())
+                sig.push_back(&t);
+        }
+        size_t k = 0;
+        while (k < sig.size() && sig[k]->kind == SqlToken::Identifier) {
+            if (k + 1 < sig.size() && sig[k + 1]->isOp(u"."))
+                k += 2;
+            else {
+                ++k;
+                break;
+            }
+        }
+        if (k == 0 || isReserved(*sig[0]))
+            return false;
+        if (k == sig.size())
+            return true;
+        if (!sig[k]->isOp(u"(") || !sig.back()->isOp(u")"))
+            return false;
+        int depth = 0;
+        for (size_t i = k; i < sig.size(); ++i) {
+            if (sig[i]->isOp(u"("))
+                ++depth;
+            else if (sig[i]->isOp(u")") && --depth == 0 && i + 1 != sig.size())
+                return false;
+        }
+        return true;
+    }
+
+    const Dialect &dialect_;
+};
+
+} // namespace
+
+const QStringList &suiteSchemas()
+{
+    static const QStringList schemas = {
+        QStringLiteral("KORVA"),     QStringLiteral("KORVA_MAN"), QStringLiteral("KORVA_MAT"),
+        QStringLiteral("KORVA_FIS"), QStringLiteral("KORVA_GER"), QStringLiteral("KORVA_RH"),
+        QStringLiteral("KORVA_FIN"), QStringLiteral("KORVA_FRO"),
+    };
+    return schemas;
+}
+
+const Dialect &sqliteDialect()
+{
+    static const Dialect dialect = [] {
+        Dialect d;
+        d.name = QStringLiteral("SQLite");
+        d.schemaSeparator = QStringLiteral("__");
+        d.placeholderPrefix = QStringLiteral("?");
+        d.nextvalCall = QStringLiteral("KORVA_NEXTVAL('%1')");
+        d.currvalCall = QStringLiteral("KORVA_CURRVAL('%1')");
+        d.concatFunction = QStringLiteral("KORVA_CONCAT");
+        d.functionRenames = {
+            {QStringLiteral("NVL"), QStringLiteral("IFNULL")},
+            {QStringLiteral("DECODE"), QStringLiteral("KORVA_DECODE")},
+            {QStringLiteral("TO_DATE"), QStringLiteral("KORVA_TO_DATE")},
+            {QStringLiteral("TO_CHAR"), QStringLiteral("KORVA_TO_CHAR")},
+            {QStringLiteral("TRUNC"), QStringLiteral("KORVA_TRUNC")},
+            {QStringLiteral("SUBSTR"), QStringLiteral("KORVA_SUBSTR")},
+            {QStringLiteral("UPPER"), QStringLiteral("KORVA_UPPER")},
+            {QStringLiteral("LOWER"), QStringLiteral("KORVA_LOWER")},
+            {QStringLiteral("LPAD"), QStringLiteral("KORVA_LPAD")},
+            {QStringLiteral("RPAD"), QStringLiteral("KORVA_RPAD")},
+            {QStringLiteral("INSTR"), QStringLiteral("KORVA_INSTR")},
+        };
+        d.pseudoColumns = {
+            {QStringLiteral("SYSDATE"), QStringLiteral("KORVA_SYSDATE()")},
+            {QStringLiteral("USER"), QStringLiteral("KORVA_USER()")},
+        };
+        d.tableRenames = {{QStringLiteral("ALL_TRIGGERS"), QStringLiteral("KORVA_ALL_TRIGGERS")}};
+        d.createSequence = {
+            QStringLiteral("CREATE TABLE IF NOT EXISTS KORVA_SEQUENCE (NAME TEXT PRIMARY KEY, "
+                           "LAST_VALUE INTEGER NOT NULL, INCREMENT_BY INTEGER NOT NULL)"),
+            QStringLiteral("INSERT INTO KORVA_SEQUENCE (NAME, LAST_VALUE, INCREMENT_BY) "
+                           "VALUES (UPPER('%1'), %2, %3)"),
+        };
+        d.setRoleIsNoOp = true;
+        return d;
+    }();
+    return dialect;
+}
+
+OracleTranslator::OracleTranslator(const Dialect &dialect) : dialect_(dialect) {}
+
+std::shared_ptr<const Translation> OracleTranslator::translate(const QString &oracleSql)
+{
+    {
+        QMutexLocker lock(&mutex_);
+        if (auto found = cache_.constFind(oracleSql); found != cache_.constEnd())
+            return *found;
+    }
+    auto translation = std::make_shared<const Translation>(Translator(dialect_).run(oracleSql));
+    QMutexLocker lock(&mutex_);
+    if (cache_.size() >= maxCachedTranslations)
+        cache_.clear();
+    cache_.insert(oracleSql, translation);
+    return translation;
+}
+
+} // namespace korva::db

@@ -1,0 +1,533 @@
+#include "Database.h"
+#include "DbError.h"
+#include "Query.h"
+#include "SqliteConnection.h"
+#include "TempDir.h"
+
+#include <QSqlDatabase>
+
+#include <gtest/gtest.h>
+
+using namespace korva;
+using db::DatasetState;
+using db::DbError;
+using db::FieldType;
+using db::Query;
+using db::UpdateStatus;
+
+namespace {
+
+// A small table of the suite's kind, created through the Oracle dialect like every statement.
+class DatasetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        connection = std::make_unique<test::SqliteConnection>(dir.file(QStringLiteral("os.db")));
+        db().execute(QStringLiteral(
+            "CREATE TABLE KORVA_MAN.EQUIPAMENTO (ID NUMBER(6) PRIMARY KEY, TAG VARCHAR2(20) NOT "
+            "NULL, DESCRICAO VARCHAR2(60), CUSTO NUMBER(12,2), INSTALACAO DATE, FOTO BLOB)"));
+        insertRow(1, QStringLiteral("BOMBA-01"), QStringLiteral("Bomba centrífuga"));
+        insertRow(2, QStringLiteral("MOTOR-02"), QStringLiteral("Motor da esteira"));
+        insertRow(3, QStringLiteral("bomba-03"), QStringLiteral("Bomba dosadora"));
+
+        update.modifySql = {QStringLiteral("UPDATE KORVA_MAN.EQUIPAMENTO SET ID = :ID, TAG = :TAG,"),
+                            QStringLiteral(" DESCRICAO = :DESCRICAO, CUSTO = :CUSTO,"),
+                            QStringLiteral(" INSTALACAO = :INSTALACAO WHERE ID = :OLD_ID")};
+        update.insertSql = {QStringLiteral("INSERT INTO KORVA_MAN.EQUIPAMENTO (ID, TAG, DESCRICAO,"
+                                           " CUSTO, INSTALACAO)"),
+                            QStringLiteral("VALUES (:ID, :TAG, :DESCRICAO, :CUSTO, :INSTALACAO)")};
+        update.deleteSql = {QStringLiteral("DELETE KORVA_MAN.EQUIPAMENTO WHERE ID = :OLD_ID")};
+        list.setSql(QStringLiteral("SELECT * FROM KORVA_MAN.EQUIPAMENTO ORDER BY ID"));
+        list.setUpdateObject(&update);
+    }
+
+    db::Database &db() { return connection->database(); }
+
+    void insertRow(int id, const QString &tag, const QString &descricao)
+    {
+        db().execute(QStringLiteral("INSERT INTO KORVA_MAN.EQUIPAMENTO (ID, TAG, DESCRICAO) "
+                                    "VALUES (:id, :tag, :descricao)"),
+                     {{QStringLiteral("id"), id},
+                      {QStringLiteral("tag"), tag},
+                      {QStringLiteral("descricao"), descricao}});
+    }
+
+    // The stored rows as "id:tag" in key order, read by a statement of its own.
+    QStringList stored()
+    {
+        Query q;
+        q.setSql(QStringLiteral("SELECT ID, TAG FROM KORVA_MAN.EQUIPAMENTO ORDER BY ID"));
+        q.Open();
+        QStringList rows;
+        for (q.first(); !q.eof(); q.next())
+            rows << q.field(0).asString() + u':' + q.field(1).asString();
+        return rows;
+    }
+
+    test::TempDir dir;
+    std::unique_ptr<test::SqliteConnection> connection;
+    db::UpdateSql update;
+    Query list;
+};
+
+TEST_F(DatasetTest, CachedInsertEditDeleteAreStoredByApplyAndCommit)
+{
+    QStringList events;
+    list.beforeInsert = [&](Query &) { events << QStringLiteral("beforeInsert"); };
+    list.onNewRecord = [&](Query &q) {
+        events << QStringLiteral("onNewRecord");
+        q.fieldByName(QStringLiteral("CUSTO")).setAsFloat(10.5);
+    };
+    list.afterInsert = [&](Query &) { events << QStringLiteral("afterInsert"); };
+    list.beforePost = [&](Query &) { events << QStringLiteral("beforePost"); };
+    list.afterPost = [&](Query &) { events << QStringLiteral("afterPost"); };
+    list.beforeDelete = [&](Query &) { events << QStringLiteral("beforeDelete"); };
+    list.afterDelete = [&](Query &) { events << QStringLiteral("afterDelete"); };
+    list.Open();
+    ASSERT_EQ(list.recordCount(), 3);
+
+    list.append();
+    EXPECT_EQ(list.state(), DatasetState::Insert);
+    EXPECT_DOUBLE_EQ(list.fieldByName(QStringLiteral("custo")).asFloat(), 10.5);
+    list.fieldByName(QStringLiteral("ID")).setAsInteger(4);
+    list.fieldByName(QStringLiteral("TAG")).setAsString(QStringLiteral("VALV-04"));
+    list.post();
+
+    // The key itself changes: the update finds the row by the key as it was read.
+    ASSERT_TRUE(list.Locate(QStringLiteral("ID"), 2, 0));
+    list.edit();
+    list.fieldByName(QStringLiteral("ID")).setAsInteger(20);
+    list.fieldByName(QStringLiteral("TAG")).setAsString(QStringLiteral("MOTOR-20"));
+    list.post();
+    EXPECT_EQ(list.fieldByName(QStringLiteral("ID")).oldValue().toLongLong(), 2);
+    EXPECT_EQ(list.updateStatus(), UpdateStatus::Modified);
+
+    ASSERT_TRUE(list.Locate(QStringLiteral("ID"), 3, 0));
+    list.deleteRecord();
+    EXPECT_EQ(list.recordCount(), 3);
+    EXPECT_TRUE(list.updatesPending());
+    EXPECT_EQ(stored(), (QStringList{"1:BOMBA-01", "2:MOTOR-02", "3:bomba-03"}));
+
+    db().startTransaction();
+    list.applyUpdates();
+    db().commit();
+    list.commitUpdates();
+
+    EXPECT_FALSE(list.updatesPending());
+    EXPECT_EQ(stored(), (QStringList{"1:BOMBA-01", "4:VALV-04", "20:MOTOR-20"}));
+    EXPECT_EQ(events, (QStringList{"beforeInsert", "onNewRecord", "afterInsert", "beforePost",
+                                   "afterPost", "beforePost", "afterPost", "beforeDelete",
+                                   "afterDelete"}));
+}
+
+TEST_F(DatasetTest, PostThenCommitUpdatesStoresTheRowAtOnce)
+{
+    list.Open();
+    list.edit();
+    list.fieldByName(QStringLiteral("TAG")).setAsString(QStringLiteral("BOMBA-1A"));
+    list.post();
+    list.commitUpdates();
+    EXPECT_EQ(stored().first(), QStringLiteral("1:BOMBA-1A"));
+
+    // Edited again after being written: the next write finds the stored values.
+    list.edit();
+    list.fieldByName(QStringLiteral("TAG")).setAsString(QStringLiteral("BOMBA-1B"));
+    list.post();
+    list.commitUpdates();
+    EXPECT_EQ(stored().first(), QStringLiteral("1:BOMBA-1B"));
+}
+
+TEST_F(DatasetTest, FailedApplyInsideTransactionStoresNothingAndCanBeRetried)
+{
+    list.Open();
+    list.append();
+    list.fieldByName(QStringLiteral("ID")).setAsInteger(5);
+    list.fieldByName(QStringLiteral("TAG")).setAsString(QStringLiteral("COMP-05"));
+    list.post();
+    list.append();
+    list.fieldByName(QStringLiteral("ID")).setAsInteger(6); // TAG missing: NOT NULL refuses it
+    list.post();
+
+    db().startTransaction();
+    try {
+        list.applyUpdates();
+        FAIL() << "the NOT NULL column should refuse the second row";
+    } catch (const DbError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("NOT NULL constraint failed")))
+            << error.message().toStdString();
+        db().rollback();
+    }
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(stored().size(), 3);
+    EXPECT_TRUE(list.updatesPending());
+
+    // The user mends the row; both rows are written again, the first one included.
+    list.fieldByName(QStringLiteral("ID")); // still positioned on the refused row
+    list.edit();
+    list.fieldByName(QStringLiteral("TAG")).setAsString(QStringLiteral("COMP-06"));
+    list.post();
+    {
+        db::TransactionGuard transaction(db());
+        list.applyUpdates();
+        transaction.commit();
+    }
+    list.commitUpdates();
+    EXPECT_EQ(stored(), (QStringList{"1:BOMBA-01", "2:MOTOR-02", "3:bomba-03", "5:COMP-05",
+                                     "6:COMP-06"}));
+}
+
+TEST_F(DatasetTest, CommitUpdatesRewritesChangesWhoseTransactionRolledBack)
+{
+    list.Open();
+    list.edit();
+    list.fieldByName(QStringLiteral("TAG")).setAsString(QStringLiteral("BOMBA-XX"));
+    list.post();
+    db().startTransaction();
+    list.applyUpdates();
+    db().rollback();
+    list.commitUpdates();
+    EXPECT_EQ(stored().first(), QStringLiteral("1:BOMBA-XX"));
+}
+
+TEST_F(DatasetTest, CancelUpdatesRestoresRowsAsRead)
+{
+    list.Open();
+    list.edit();
+    list.fieldByName(QStringLiteral("TAG")).setAsString(QStringLiteral("X"));
+    list.post();
+    list.last();
+    list.deleteRecord();
+    list.append();
+    list.fieldByName(QStringLiteral("ID")).setAsInteger(9);
+    list.fieldByName(QStringLiteral("TAG")).setAsString(QStringLiteral("NOVO"));
+    list.post();
+
+    list.cancelUpdates();
+    EXPECT_FALSE(list.updatesPending());
+    QStringList tags;
+    for (list.first(); !list.eof(); list.next())
+        tags << list.fieldByName(QStringLiteral("TAG")).asString();
+    EXPECT_EQ(tags, (QStringList{"BOMBA-01", "MOTOR-02", "bomba-03"}));
+}
+
+TEST_F(DatasetTest, RowChangedByAnotherSessionIsNotOverwritten)
+{
+    list.Open();
+    list.edit();
+    list.fieldByName(QStringLiteral("TAG")).setAsString(QStringLiteral("MINHA"));
+    list.post();
+    db().execute(QStringLiteral("DELETE KORVA_MAN.EQUIPAMENTO WHERE ID = 1"));
+    try {
+        list.commitUpdates();
+        FAIL() << "an update that finds no row must fail";
+    } catch (const DbError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("alterado ou excluído por outro")))
+            << error.message().toStdString();
+    }
+    EXPECT_TRUE(list.updatesPending());
+}
+
+TEST_F(DatasetTest, CancelAndAutomaticPostOnNavigation)
+{
+    list.Open();
+    list.insert();
+    list.cancel(); // nothing typed: the new row goes away
+    EXPECT_EQ(list.recordCount(), 3);
+
+    list.edit();
+    list.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("Trocada"));
+    list.cancel();
+    EXPECT_EQ(list.fieldByName(QStringLiteral("DESCRICAO")).asString(),
+              QStringLiteral("Bomba centrífuga"));
+
+    list.edit();
+    list.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("Revisada"));
+    list.next(); // leaving a changed row posts it
+    EXPECT_EQ(list.state(), DatasetState::Browse);
+    list.first();
+    EXPECT_EQ(list.fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("Revisada"));
+    EXPECT_EQ(list.updateStatus(), UpdateStatus::Modified);
+}
+
+TEST_F(DatasetTest, RefusingHandlerStopsTheOperation)
+{
+    list.beforePost = [](Query &q) {
+        if (q.fieldByName(QStringLiteral("TAG")).isNull())
+            throw DbError(QStringLiteral("Informe a TAG."));
+    };
+    list.beforeDelete = [](Query &) { throw DbError(QStringLiteral("Não pode excluir.")); };
+    list.Open();
+    list.append();
+    EXPECT_THROW(list.post(), DbError);
+    EXPECT_EQ(list.state(), DatasetState::Insert);
+    list.cancel();
+    EXPECT_THROW(list.deleteRecord(), DbError);
+    EXPECT_EQ(list.recordCount(), 3);
+    EXPECT_FALSE(list.updatesPending());
+}
+
+TEST_F(DatasetTest, WritingOutsideEditStateIsRefused)
+{
+    list.Open();
+    EXPECT_THROW(list.fieldByName(QStringLiteral("TAG")).setAsString(QStringLiteral("X")),
+                 DbError);
+}
+
+TEST_F(DatasetTest, WithoutCacheAPostIsWrittenAtOnce)
+{
+    list.setCachedUpdates(false);
+    list.Open();
+    list.edit();
+    list.fieldByName(QStringLiteral("TAG")).setAsString(QStringLiteral("DIRETO"));
+    list.post();
+    EXPECT_FALSE(list.updatesPending());
+    EXPECT_EQ(stored().first(), QStringLiteral("1:DIRETO"));
+    list.deleteRecord();
+    EXPECT_EQ(stored().size(), 2);
+}
+
+TEST_F(DatasetTest, ParameterValuesSurviveATextChange)
+{
+    Query q;
+    q.setSql(QStringLiteral("SELECT TAG FROM KORVA_MAN.EQUIPAMENTO WHERE ID = :ID"));
+    q.paramByName(QStringLiteral("id")).setAsInteger(2);
+    q.Open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("TAG")).asString(), QStringLiteral("MOTOR-02"));
+
+    q.setSql(QStringList{QStringLiteral("SELECT DESCRICAO FROM KORVA_MAN.EQUIPAMENTO"),
+                         QStringLiteral("WHERE ID = :Id AND TAG LIKE :tag")});
+    EXPECT_FALSE(q.isOpen()); // a new text closes the statement
+    q.paramByName(QStringLiteral("TAG")).setAsString(QStringLiteral("MOTOR%"));
+    q.Open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("descricao")).asString(),
+              QStringLiteral("Motor da esteira"));
+}
+
+TEST_F(DatasetTest, LocateFindsTheFirstRowByPrefixIgnoringCase)
+{
+    list.Open();
+    EXPECT_TRUE(list.Locate(QStringLiteral("TAG"), QStringLiteral("BOMBA-0")));
+    EXPECT_EQ(list.fieldByName(QStringLiteral("ID")).asInteger(), 1);
+    EXPECT_TRUE(list.Locate(QStringLiteral("tag"), QStringLiteral("Bomba-03")));
+    EXPECT_EQ(list.fieldByName(QStringLiteral("ID")).asInteger(), 3);
+    EXPECT_TRUE(list.Locate(QStringLiteral("TAG"), QStringLiteral("mot")));
+    EXPECT_EQ(list.fieldByName(QStringLiteral("ID")).asInteger(), 2);
+
+    // Exact and case-sensitive when asked; not found leaves the row where it was.
+    EXPECT_FALSE(list.Locate(QStringLiteral("TAG"), QStringLiteral("BOMBA-0"), 0));
+    EXPECT_FALSE(list.Locate(QStringLiteral("TAG"), QStringLiteral("BOMBA-03"), 0));
+    EXPECT_EQ(list.fieldByName(QStringLiteral("ID")).asInteger(), 2);
+}
+
+TEST_F(DatasetTest, FieldsReadAndWriteTheirTypes)
+{
+    const QDateTime installed(QDate(2026, 3, 15), QTime(14, 30));
+    const QByteArray photo("\x89PNG\r\n\x1a\n\0binary", 16);
+    db().execute(QStringLiteral("UPDATE KORVA_MAN.EQUIPAMENTO SET CUSTO = :c, INSTALACAO = :d, "
+                                "FOTO = :f, DESCRICAO = :e WHERE ID = 1"),
+                 {{QStringLiteral("c"), 1234.56},
+                  {QStringLiteral("d"), installed},
+                  {QStringLiteral("f"), photo},
+                  {QStringLiteral("e"), QString()}});
+    list.Open();
+    EXPECT_EQ(list.fieldByName(QStringLiteral("ID")).dataType(), FieldType::Integer);
+    EXPECT_EQ(list.fieldByName(QStringLiteral("TAG")).dataType(), FieldType::String);
+    EXPECT_EQ(list.fieldByName(QStringLiteral("CUSTO")).dataType(), FieldType::Float);
+    EXPECT_EQ(list.fieldByName(QStringLiteral("INSTALACAO")).dataType(), FieldType::DateTime);
+    EXPECT_EQ(list.fieldByName(QStringLiteral("FOTO")).dataType(), FieldType::Blob);
+
+    EXPECT_EQ(list.fieldByName(QStringLiteral("INSTALACAO")).asDateTime(), installed);
+    EXPECT_EQ(list.fieldByName(QStringLiteral("INSTALACAO")).asString(),
+              QStringLiteral("15/03/2026 14:30:00"));
+    EXPECT_DOUBLE_EQ(list.fieldByName(QStringLiteral("CUSTO")).asFloat(), 1234.56);
+    EXPECT_EQ(list.field(0).asString(), QStringLiteral("1"));
+    EXPECT_EQ(list.fieldByName(QStringLiteral("FOTO")).asBlob(), photo);
+    EXPECT_TRUE(list.fieldByName(QStringLiteral("DESCRICAO")).isNull()) << "empty text is NULL";
+    EXPECT_TRUE(list.fieldByName(QStringLiteral("DESCRICAO")).value().isNull());
+
+    // A date computed by an expression is a date once the screen declares it.
+    Query q;
+    q.setSql(QStringLiteral("SELECT INSTALACAO + 1 PROXIMA FROM KORVA_MAN.EQUIPAMENTO WHERE ID = 1"));
+    q.declareFieldType(QStringLiteral("proxima"), FieldType::DateTime);
+    q.Open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("PROXIMA")).value().toDateTime(), installed.addDays(1));
+}
+
+TEST_F(DatasetTest, NavigationWalksEveryRowOnce)
+{
+    list.Open();
+    EXPECT_TRUE(list.bof());
+    QList<qint64> ids;
+    for (list.first(); !list.eof(); list.next())
+        ids << list.fieldByName(QStringLiteral("ID")).asInteger();
+    EXPECT_EQ(ids, (QList<qint64>{1, 2, 3}));
+    list.prior();
+    EXPECT_EQ(list.recNo(), 1);
+
+    Query empty;
+    empty.setSql(QStringLiteral("SELECT * FROM KORVA_MAN.EQUIPAMENTO WHERE ID < 0"));
+    empty.Open();
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_TRUE(empty.eof());
+    EXPECT_TRUE(empty.fieldByName(QStringLiteral("TAG")).isNull());
+}
+
+TEST_F(DatasetTest, BadInputGivesAClearErrorAndChangesNothing)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void()> action;
+        QString message;
+    };
+    Query q;
+    const std::vector<Case> cases = {
+        {"unknown parameter",
+         [&] {
+             q.setSql(QStringLiteral("SELECT * FROM KORVA_MAN.EQUIPAMENTO WHERE ID = :ID"));
+             q.paramByName(QStringLiteral("CODIGO")).setAsInteger(1);
+         },
+         QStringLiteral("Parâmetro 'CODIGO' não encontrado.")},
+        {"parameter never given",
+         [&] {
+             q.setSql(QStringLiteral("DELETE KORVA_MAN.EQUIPAMENTO WHERE ID = :ID"));
+             q.ExecSQL();
+         },
+         QStringLiteral("Parâmetro 'ID' sem valor.")},
+        {"unknown field",
+         [&] {
+             list.Open();
+             list.fieldByName(QStringLiteral("NUMERO"));
+         },
+         QStringLiteral("Campo 'NUMERO' não encontrado.")},
+        {"unsupported construct",
+         [&] {
+             q.setSql(QStringLiteral("SELECT E.TAG FROM KORVA_MAN.EQUIPAMENTO E, DUAL D "
+                                     "WHERE E.TAG = D.DUMMY(+)"));
+             q.Open();
+         },
+         QStringLiteral("Construção SQL não suportada: (+)")},
+        {"second statement",
+         [&] {
+             q.setSql(QStringLiteral("SELECT 1 FROM DUAL; DELETE KORVA_MAN.EQUIPAMENTO"));
+             q.Open();
+         },
+         QStringLiteral("Construção SQL não suportada: mais de um comando (;)")},
+        {"refused by the database",
+         [&] {
+             q.setSql(QStringLiteral("INSERT INTO KORVA_MAN.EQUIPAMENTO (ID, TAG) VALUES (1, 'X')"));
+             q.ExecSQL();
+         },
+         QStringLiteral("UNIQUE constraint failed: KORVA_MAN__EQUIPAMENTO.ID")},
+        {"unknown table",
+         [&] {
+             q.setSql(QStringLiteral("SELECT * FROM KORVA_MAN.NAO_EXISTE"));
+             q.Open();
+         },
+         QStringLiteral("no such table: KORVA_MAN__NAO_EXISTE")},
+    };
+    for (const Case &c : cases) {
+        try {
+            c.action();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const DbError &error) {
+            EXPECT_EQ(error.message(), c.message) << c.what;
+        }
+    }
+    EXPECT_EQ(stored(), (QStringList{"1:BOMBA-01", "2:MOTOR-02", "3:bomba-03"}));
+}
+
+TEST_F(DatasetTest, AnonymousBlockIsAllOrNothing)
+{
+    Query block;
+    block.setSql(QStringList{
+        QStringLiteral("BEGIN"),
+        QStringLiteral("  DELETE KORVA_MAN.EQUIPAMENTO WHERE ID = :ID;"),
+        QStringLiteral("  INSERT INTO KORVA_MAN.EQUIPAMENTO (ID, TAG) VALUES (:ID, NULL);"),
+        QStringLiteral("END;")});
+    block.paramByName(QStringLiteral("ID")).setAsInteger(1);
+    EXPECT_THROW(block.ExecSQL(), DbError);
+    EXPECT_EQ(stored().size(), 3);
+
+    block.setSql(QStringList{
+        QStringLiteral("BEGIN"),
+        QStringLiteral("  DELETE KORVA_MAN.EQUIPAMENTO WHERE ID = :ID;"),
+        QStringLiteral("  INSERT INTO KORVA_MAN.EQUIPAMENTO (ID, TAG) VALUES (:ID, 'NOVA');"),
+        QStringLiteral("  NULL;"),
+        QStringLiteral("END;")});
+    block.ExecSQL();
+    EXPECT_EQ(stored().first(), QStringLiteral("1:NOVA"));
+}
+
+TEST_F(DatasetTest, TransactionsRollBackEverythingAndRefuseNesting)
+{
+    db().startTransaction();
+    EXPECT_TRUE(db().inTransaction());
+    EXPECT_THROW(db().startTransaction(), DbError);
+    db().execute(QStringLiteral("DELETE KORVA_MAN.EQUIPAMENTO"));
+    EXPECT_TRUE(stored().isEmpty());
+    db().rollback();
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(stored().size(), 3);
+    EXPECT_THROW(db().commit(), DbError);
+    {
+        db::TransactionGuard guard(db()); // never committed: rolled back
+        db().execute(QStringLiteral("DELETE KORVA_MAN.EQUIPAMENTO"));
+    }
+    EXPECT_EQ(stored().size(), 3);
+}
+
+TEST(DatabaseConnection, NamesIgnoreCaseAndAttachNeverClosesTheHostsConnection)
+{
+    test::TempDir dir;
+    test::SqliteConnection host(dir.file(QStringLiteral("host.db")));
+    EXPECT_EQ(db::Database::find(QStringLiteral("data_base")), &host.database());
+
+    Query q(QStringLiteral("DATA_BASE"));
+    q.setSql(QStringLiteral("SELECT DUMMY FROM DUAL"));
+    q.Open();
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("X"));
+
+    host.database().attach(QString()); // detaching closes the datasets, not the host's connection
+    EXPECT_FALSE(q.isOpen());
+    EXPECT_FALSE(host.database().isConnected());
+    EXPECT_TRUE(QSqlDatabase::database(host.qtConnectionName(), false).isOpen());
+}
+
+TEST(DatabaseConnection, OwnLoginRunsAfterConnectAndFailsWithIt)
+{
+    test::TempDir dir;
+    const QString file = dir.file(QStringLiteral("own.db"));
+    {
+        test::SqliteConnection creator(file, QStringLiteral("DEMO"), QStringLiteral("creator"));
+        creator.database().execute(QStringLiteral("CREATE TABLE KORVA.T (N NUMBER)"));
+    }
+    db::Database own(QStringLiteral("Data_Base"));
+    own.setParams({QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=planner")});
+    EXPECT_EQ(own.param(QStringLiteral("user name")), QStringLiteral("planner"));
+
+    QStringList ran;
+    own.afterConnect = [&](db::Database &d) {
+        ran << QStringLiteral("afterConnect");
+        d.execute(QStringLiteral("BEGIN INSERT INTO KORVA.T (N) VALUES (1); END;"));
+    };
+    Query q;
+    q.setSql(QStringLiteral("SELECT USER U, COUNT(*) N FROM KORVA.T"));
+    q.Open(); // the statement needs the connection: the module logs in by itself
+    EXPECT_EQ(ran, QStringList{QStringLiteral("afterConnect")});
+    EXPECT_EQ(q.fieldByName(QStringLiteral("U")).asString(), QStringLiteral("PLANNER"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("N")).asInteger(), 1);
+
+    own.close();
+    own.afterConnect = [](db::Database &) { throw DbError(QStringLiteral("role refused")); };
+    EXPECT_THROW(own.open(), DbError);
+    EXPECT_FALSE(own.isConnected());
+
+    own.setParams({QStringLiteral("SERVER NAME=") + dir.file(QStringLiteral("missing.db"))});
+    own.afterConnect = nullptr;
+    EXPECT_THROW(own.open(), DbError);
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("missing.db"))));
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Database.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace korva::test {
+
+// A real SQLite file opened the way the host opens it (a Qt SQL connection with a user name),
+// handed to a Database of the given name ("Data_Base" unless said otherwise).
+class SqliteConnection
+{
+public:
+    explicit SqliteConnection(const QString &file, const QString &user = QStringLiteral("DEMO"),
+                              const QString &databaseName = QStringLiteral("Data_Base"));
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection &) = delete;
+    SqliteConnection &operator=(const SqliteConnection &) = delete;
+
+    db::Database &database() { return *database_; }
+    const QString &qtConnectionName() const { return qtName_; }
+
+private:
+    QString qtName_;
+    std::unique_ptr<db::Database> database_;
+};
+
+} // namespace korva::test
