@@ -14,7 +14,7 @@
 // | DECODE(e, s1, r1, ..., default)       | KORVA_DECODE(...)                               |
 // | TO_DATE(text, mask) / TO_CHAR(v, mask)| KORVA_TO_DATE / KORVA_TO_CHAR                   |
 // | TRUNC, SUBSTR, UPPER, LOWER           | KORVA_TRUNC, KORVA_SUBSTR, KORVA_UPPER, ...     |
-// | LPAD, RPAD, INSTR                     | KORVA_LPAD, KORVA_RPAD, KORVA_INSTR             |
+// | LPAD, RPAD, INSTR, NEXT_DAY           | KORVA_LPAD, KORVA_RPAD, KORVA_INSTR, ...        |
 // | a || b || c                           | KORVA_CONCAT(a, b, c) (NULL counts as '')       |
 // | ''                                    | NULL (Oracle has no empty string)               |
 // | date + n, date - n, date - date       | unchanged: dates are day counts                 |
@@ -434,6 +434,8 @@ public:
         const SqlToken *first = firstSignificant(tokens);
         if (first && first->isWord(u"BEGIN"))
             return block(tokens);
+        if (first && first->isWord(u"DECLARE"))
+            unsupported(QStringLiteral("DECLARE"));
         if (first && first->isWord(u"SET") && firstSignificant(tokens, 1)
             && firstSignificant(tokens, 1)->isWord(u"ROLE") && dialect_.setRoleIsNoOp)
             return {};
@@ -621,6 +623,7 @@ const Dialect &sqliteDialect()
             {QStringLiteral("LPAD"), QStringLiteral("KORVA_LPAD")},
             {QStringLiteral("RPAD"), QStringLiteral("KORVA_RPAD")},
             {QStringLiteral("INSTR"), QStringLiteral("KORVA_INSTR")},
+            {QStringLiteral("NEXT_DAY"), QStringLiteral("KORVA_NEXT_DAY")},
         };
         d.pseudoColumns = {
             {QStringLiteral("SYSDATE"), QStringLiteral("KORVA_SYSDATE()")},
