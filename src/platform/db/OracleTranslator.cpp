@@ -408,6 +408,16 @@ std::vector<SqlTokens> splitOnSemicolons(const SqlTokens &tokens)
     return parts;
 }
 
+void trimBlanks(SqlTokens &tokens)
+{
+    while (!tokens.empty() && tokens.back().kind == SqlToken::Whitespace)
+        tokens.pop_back();
+    const auto first = std::find_if(tokens.begin(), tokens.end(), [](const SqlToken &t) {
+        return t.kind != SqlToken::Whitespace;
+    });
+    tokens.erase(tokens.begin(), first);
+}
+
 bool hasSignificant(const SqlTokens &tokens)
 {
     return std::any_of(tokens.begin(), tokens.end(),
@@ -503,9 +513,11 @@ private:
         if (parts.isEmpty())
             unsupported(QStringLiteral("CREATE SEQUENCE"));
         const QString name = parts.join(dialect_.schemaSeparator);
-        for (const QString &pattern : dialect_.createSequence) {
-            into.statements.push_back(
-                {pattern.arg(name).arg(start - increment).arg(increment), {}});
+        for (QString statement : dialect_.createSequence) {
+            statement.replace(QStringLiteral("%1"), name)
+                .replace(QStringLiteral("%2"), QString::number(start - increment))
+                .replace(QStringLiteral("%3"), QString::number(increment));
+            into.statements.push_back({statement, {}});
         }
     }
 
@@ -523,7 +535,8 @@ private:
 
         Translation translation;
         translation.block = true;
-        for (const SqlTokens &part : splitOnSemicolons(body)) {
+        for (SqlTokens part : splitOnSemicolons(body)) {
+            trimBlanks(part);
             const SqlToken *first = firstSignificant(part);
             if (!first || (first->isWord(u"NULL") && !firstSignificant(part, 1)))
                 continue;

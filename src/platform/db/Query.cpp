@@ -502,9 +502,11 @@ void Query::post()
     requireEditing();
     fire(beforePost);
     Row &row = rows_[size_t(current_)];
+    std::unique_ptr<Change> replaced;
     if (state_ == DatasetState::Edit) {
         if (!row.change || written(*row.change)) {
             // What the database holds now is what the next write must find.
+            replaced = std::move(row.change);
             row.change = std::make_unique<Change>();
             row.change->status = UpdateStatus::Modified;
             row.change->original = valuesBeforeEdit_;
@@ -513,7 +515,13 @@ void Query::post()
     }
     if (!cachedUpdates_) {
         // Written at once: a refusal leaves the row in edit or insert state for correction.
-        applyChange(row, *row.change);
+        try {
+            applyChange(row, *row.change);
+        } catch (...) {
+            if (state_ == DatasetState::Edit)
+                row.change = std::move(replaced);
+            throw;
+        }
         row.change.reset();
     }
     valuesBeforeEdit_.clear();
@@ -558,19 +566,23 @@ void Query::deleteRecord()
         cancel();
     fire(beforeDelete);
     const int removed = current_;
-    Row row = std::move(rows_[size_t(removed)]);
-    const bool insertedHere = row.change && row.change->status == UpdateStatus::Inserted;
-    if (!insertedHere) {
-        auto change = std::make_unique<Change>();
-        change->status = UpdateStatus::Deleted;
-        change->original = row.change ? row.change->original : row.values;
+    Row &row = rows_[size_t(removed)];
+    const bool written = row.change && this->written(*row.change);
+    std::unique_ptr<Change> deletion;
+    if (!(row.change && row.change->status == UpdateStatus::Inserted && !written)) {
+        // The delete must find the row as the database holds it now.
+        deletion = std::make_unique<Change>();
+        deletion->status = UpdateStatus::Deleted;
+        deletion->original = row.change && !written ? row.change->original : row.values;
         if (!cachedUpdates_)
-            applyChange(row, *change);
-        row.change = std::move(change);
-        if (cachedUpdates_)
-            deleted_.push_back(std::move(row));
+            applyChange(row, *deletion); // refused: nothing has moved yet
     }
+    Row taken = std::move(row);
     rows_.erase(rows_.begin() + removed);
+    if (deletion && cachedUpdates_) {
+        taken.change = std::move(deletion);
+        deleted_.push_back(std::move(taken));
+    }
     current_ = std::min(removed, recordCount() - 1);
     eof_ = rows_.empty();
     Q_EMIT rowRemoved(removed);

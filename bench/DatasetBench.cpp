@@ -1,0 +1,192 @@
+// Opening and walking a large query through the dataset, against the same statement read with
+// the SQLite C API on the same file in the same run. Prints the medians and their ratios.
+//
+//   build/bench/dataset_bench [--rows=N] [benchmark flags]
+#include "Database.h"
+#include "Query.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+int rowCount = 100000;
+QString databaseFile;
+const char *const benchSql = "SELECT * FROM KORVA_MAN__BENCH_ORDEM";
+
+// Orders of a plausible shape: keys, a number, two texts, a date, a cost, a situation.
+void generate(const QString &file, int rows)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE KORVA_MAN__BENCH_ORDEM (SEQUENCIAL NUMBER(10) PRIMARY KEY, "
+                 "NUMERO NUMBER(11), CODIGO_EMPRESA NUMBER(4), DESCRICAO VARCHAR2(255), "
+                 "OBSERVACAO VARCHAR2(255), DATA_ABERTURA DATE, CUSTO NUMBER(12,2), "
+                 "SITUACAO CHAR(1)); BEGIN",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO KORVA_MAN__BENCH_ORDEM VALUES (?,?,?,?,?,?,?,?)", -1,
+                       &insert, nullptr);
+    const char *situations = "NAEFP";
+    for (int i = 1; i <= rows; ++i) {
+        const std::string description = "Troca do rolamento do motor " + std::to_string(i % 977)
+                                        + " da linha de envase";
+        const std::string note = i % 3 ? "Parada programada" : "";
+        sqlite3_bind_int(insert, 1, i);
+        sqlite3_bind_int(insert, 2, 100000 + i);
+        sqlite3_bind_int(insert, 3, 1 + i % 4);
+        sqlite3_bind_text(insert, 4, description.c_str(), -1, SQLITE_TRANSIENT);
+        if (note.empty())
+            sqlite3_bind_null(insert, 5);
+        else
+            sqlite3_bind_text(insert, 5, note.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(insert, 6, 46000.0 + i / 500.0);
+        sqlite3_bind_double(insert, 7, (i % 10000) / 100.0);
+        sqlite3_bind_text(insert, 8, situations + i % 5, 1, SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+using RawValue = std::variant<std::monostate, sqlite3_int64, double, std::string>;
+
+// The raw read keeps every value, as a client that hands rows to its caller must.
+void RawSqliteRead(benchmark::State &state)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(databaseFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    for (auto _ : state) {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, benchSql, -1, &stmt, nullptr);
+        const int columns = sqlite3_column_count(stmt);
+        std::vector<std::vector<RawValue>> rows;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::vector<RawValue> row;
+            row.reserve(size_t(columns));
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER:
+                    row.emplace_back(sqlite3_column_int64(stmt, c));
+                    break;
+                case SQLITE_FLOAT:
+                    row.emplace_back(sqlite3_column_double(stmt, c));
+                    break;
+                case SQLITE_TEXT:
+                    row.emplace_back(std::string(
+                        reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                        size_t(sqlite3_column_bytes(stmt, c))));
+                    break;
+                default:
+                    row.emplace_back(std::monostate());
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(rows.data());
+        state.counters["rows"] = double(rows.size());
+    }
+    sqlite3_close(db);
+}
+
+// The dataset: open the query, walk every row, read every field as its typed value.
+void DatasetOpenAndWalk(benchmark::State &state)
+{
+    const QString connection = QStringLiteral("bench");
+    {
+        QSqlDatabase qt = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        qt.setDatabaseName(databaseFile);
+        qt.open();
+    }
+    {
+        korva::db::Database database(QStringLiteral("Data_Base"));
+        database.attach(connection);
+        for (auto _ : state) {
+            korva::db::Query query;
+            query.setSql(QStringLiteral("SELECT * FROM KORVA_MAN.BENCH_ORDEM"));
+            query.Open();
+            const int fields = query.fieldCount();
+            qint64 walked = 0;
+            for (query.first(); !query.eof(); query.next()) {
+                for (int c = 0; c < fields; ++c)
+                    benchmark::DoNotOptimize(query.field(c).value());
+                ++walked;
+            }
+            state.counters["rows"] = double(walked);
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+// Keeps each benchmark's median and prints the dataset's ratio to the raw read at the end.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.aggregate_name == "median")
+                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto raw = medians_.find("RawSqliteRead");
+        const auto dataset = medians_.find("DatasetOpenAndWalk");
+        if (raw != medians_.end() && dataset != medians_.end() && raw->second > 0) {
+            std::printf("\n%d rows: dataset %.1f ms, raw SQLite read %.1f ms, ratio %.2f\n",
+                        rowCount, dataset->second, raw->second, dataset->second / raw->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> medians_;
+};
+
+} // namespace
+
+BENCHMARK(RawSqliteRead)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly();
+BENCHMARK(DatasetOpenAndWalk)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly();
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::vector<char *> rest;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--rows=", 0) == 0)
+            rowCount = std::stoi(arg.substr(7));
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = int(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+
+    QTemporaryDir dir;
+    databaseFile = dir.filePath(QStringLiteral("bench.db"));
+    generate(databaseFile, rowCount);
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,240 @@
+// The suite's packages on SQLite. A package member SCHEMA.PACKAGE.MEMBER is the function
+// SCHEMA__PACKAGE__MEMBER; a procedure is a function that returns NULL.
+//
+// | Oracle                                       | SQLite function                          |
+// |----------------------------------------------|------------------------------------------|
+// | KORVA.PKG_KORVA.GET_EMPRESA                  | company of the session, NULL until set   |
+// | KORVA.PKG_KORVA.SET_EMPRESA(n)               | sets it; NULL clears it                  |
+// | KORVA.PKG_KORVA.GET_NO_INSERT / _UPDATE /    | 1 when the session may not insert,       |
+// |   _DELETE                                    | update, delete; else 0                   |
+// | KORVA.PKG_KORVA.SET_DIREITOS(i, u, d)        | sets the three for the session           |
+// | KORVA.SET_NLS_PARAMETERS                     | nothing to set on SQLite                 |
+// | KORVA.PKG_ERRO.MENSAGEM_ERRO(text)           | userMessage (ErrorMessages.h)            |
+//
+// Package variables live per connection (the session), in state that SQLite frees with the
+// connection. The rights start from KORVA.DIREITO_USUARIO for the connection's user, read on
+// first use; a user without a row may do everything.
+
+#include "SqliteSuite.h"
+
+#include "DbError.h"
+#include "ErrorMessages.h"
+#include "SqliteBackend.h"
+
+#include <QString>
+
+#include <cmath>
+#include <new>
+#include <optional>
+#include <sqlite3.h>
+
+namespace korva::suite {
+
+namespace {
+
+using Function = void (*)(sqlite3_context *, int, sqlite3_value **);
+
+// Oracle's global temporary tables (ON COMMIT PRESERVE ROWS): private to the connection,
+// rows kept across commits.
+const char *const sessionTablesSql = R"(
+CREATE TEMP TABLE IF NOT EXISTS KORVA__KORVA_SESSION (
+    NAME     VARCHAR2(100),
+    C_VALUE  VARCHAR2(4000),
+    N_VALUE  NUMBER
+);
+CREATE INDEX IF NOT EXISTS temp.IX_KORVA_SESSION_NAME ON KORVA__KORVA_SESSION (NAME);
+CREATE TEMP TABLE IF NOT EXISTS KORVA__CLAUSULA_IN (
+    CHAVE     NUMBER(10),
+    NUMERO    NUMBER,
+    DATA      DATE,
+    CARACTER  VARCHAR2(4000)
+);
+CREATE INDEX IF NOT EXISTS temp.IX_CLAUSULA_IN_CHAVE ON KORVA__CLAUSULA_IN (CHAVE);
+CREATE TEMP TABLE IF NOT EXISTS KORVA_FIS__INCONSISTENCIA_CONTABILIZACAO (
+    CODIGO_EMPRESA  NUMBER(4),
+    DATA            DATE,
+    CHAVE           VARCHAR2(100),
+    ESPECIE         VARCHAR2(30),
+    DOCUMENTO       VARCHAR2(60),
+    DESCRICAO_ERRO  VARCHAR2(4000)
+);
+)";
+
+struct Session
+{
+    std::optional<qint64> empresa;
+    bool rightsRead = false;
+    int noInsert = 0;
+    int noUpdate = 0;
+    int noDelete = 0;
+};
+
+void destroySession(void *session)
+{
+    delete static_cast<Session *>(session);
+}
+
+Session &sessionOf(sqlite3_context *context)
+{
+    return *static_cast<Session *>(sqlite3_user_data(context));
+}
+
+void fail(sqlite3_context *context, const QString &message)
+{
+    const QByteArray utf8 = message.toUtf8();
+    sqlite3_result_error(context, utf8.constData(), int(utf8.size()));
+}
+
+int flag(sqlite3_value *value)
+{
+    return sqlite3_value_type(value) != SQLITE_NULL && sqlite3_value_double(value) != 0 ? 1 : 0;
+}
+
+void readRights(sqlite3_context *context, Session &session)
+{
+    sqlite3 *db = sqlite3_context_db_handle(context);
+    sqlite3_stmt *stmt = nullptr;
+    const char *sql = "SELECT NO_INSERT, NO_UPDATE, NO_DELETE FROM KORVA__DIREITO_USUARIO "
+                      "WHERE USERNAME = KORVA_USER()";
+    // Without the table (schema not installed yet) everything is allowed; ask again later.
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        session.noInsert = flag(sqlite3_column_value(stmt, 0));
+        session.noUpdate = flag(sqlite3_column_value(stmt, 1));
+        session.noDelete = flag(sqlite3_column_value(stmt, 2));
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+    session.rightsRead = true;
+}
+
+void getEmpresa(sqlite3_context *context, int, sqlite3_value **)
+{
+    const Session &session = sessionOf(context);
+    if (session.empresa)
+        sqlite3_result_int64(context, *session.empresa);
+    else
+        sqlite3_result_null(context);
+}
+
+void setEmpresa(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    Session &session = sessionOf(context);
+    sqlite3_value *value = argv[0];
+    const int type = sqlite3_value_numeric_type(value);
+    if (type == SQLITE_NULL) {
+        session.empresa.reset();
+    } else if (type == SQLITE_INTEGER) {
+        session.empresa = sqlite3_value_int64(value);
+    } else if (type == SQLITE_FLOAT &&
+               std::floor(sqlite3_value_double(value)) == sqlite3_value_double(value)) {
+        session.empresa = qint64(sqlite3_value_double(value));
+    } else {
+        fail(context, QStringLiteral("Código de empresa inválido: '%1'.")
+                          .arg(QString::fromUtf8(
+                              reinterpret_cast<const char *>(sqlite3_value_text(value)))));
+        return;
+    }
+    sqlite3_result_null(context);
+}
+
+template<int Session::*right> void getRight(sqlite3_context *context, int, sqlite3_value **)
+{
+    Session &session = sessionOf(context);
+    if (!session.rightsRead)
+        readRights(context, session);
+    sqlite3_result_int(context, session.*right);
+}
+
+void setDireitos(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    Session &session = sessionOf(context);
+    session.noInsert = flag(argv[0]);
+    session.noUpdate = flag(argv[1]);
+    session.noDelete = flag(argv[2]);
+    session.rightsRead = true;
+    sqlite3_result_null(context);
+}
+
+void setNlsParameters(sqlite3_context *context, int, sqlite3_value **)
+{
+    // Dates and numbers never pass through text settings on SQLite.
+    sqlite3_result_null(context);
+}
+
+void mensagemErro(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QString raw = QString::fromUtf8(
+        reinterpret_cast<const char *>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
+    const QByteArray text = userMessage(raw).toUtf8();
+    sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+// An exception must not unwind through SQLite's C frames.
+template<Function function> void guarded(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    try {
+        function(context, argc, argv);
+    } catch (const std::bad_alloc &) {
+        sqlite3_result_error_nomem(context);
+    } catch (const db::DbError &error) {
+        fail(context, error.message());
+    } catch (const std::exception &error) {
+        sqlite3_result_error(context, error.what(), -1);
+    }
+}
+
+struct Registration
+{
+    const char *name;
+    int args;
+    Function function;
+    // Setters change the session: never from a view or trigger of the file. The rest are
+    // innocuous, so that views and triggers may use them (a view of the session's company).
+    bool directOnly;
+};
+
+constexpr Registration registrations[] = {
+    {"KORVA__PKG_KORVA__GET_EMPRESA", 0, guarded<getEmpresa>, false},
+    {"KORVA__PKG_KORVA__SET_EMPRESA", 1, guarded<setEmpresa>, true},
+    {"KORVA__PKG_KORVA__GET_NO_INSERT", 0, guarded<getRight<&Session::noInsert>>, false},
+    {"KORVA__PKG_KORVA__GET_NO_UPDATE", 0, guarded<getRight<&Session::noUpdate>>, false},
+    {"KORVA__PKG_KORVA__GET_NO_DELETE", 0, guarded<getRight<&Session::noDelete>>, false},
+    {"KORVA__PKG_KORVA__SET_DIREITOS", 3, guarded<setDireitos>, true},
+    {"KORVA__SET_NLS_PARAMETERS", 0, guarded<setNlsParameters>, false},
+    {"KORVA__PKG_ERRO__MENSAGEM_ERRO", 1, guarded<mensagemErro>, false},
+};
+
+} // namespace
+
+void initializeSqliteConnection(sqlite3 *db)
+{
+    db::sqliteExec(db, QString::fromUtf8(sessionTablesSql));
+
+    auto *session = new Session;
+    bool owned = false;
+    for (const Registration &r : registrations) {
+        const int flags = SQLITE_UTF8 | (r.directOnly ? SQLITE_DIRECTONLY : SQLITE_INNOCUOUS);
+        // The first registration owns the session; SQLite frees it with the connection.
+        const int rc =
+            sqlite3_create_function_v2(db, r.name, r.args, flags, session, r.function, nullptr,
+                                       nullptr, owned ? nullptr : destroySession);
+        // On failure SQLite has already freed the session if this registration was to own it.
+        if (rc != SQLITE_OK)
+            throw db::DbError(
+                QStringLiteral("Não foi possível registrar a função %1 no SQLite: %2")
+                    .arg(QLatin1String(r.name), QString::fromUtf8(sqlite3_errstr(rc))));
+        owned = true;
+    }
+}
+
+} // namespace korva::suite

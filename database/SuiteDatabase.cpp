@@ -1,0 +1,99 @@
+#include "SuiteDatabase.h"
+
+#include "Database.h"
+#include "DbError.h"
+#include "Passwords.h"
+#include "Query.h"
+#include "SqliteBackend.h"
+#include "SqliteSuite.h"
+#include "SqlScript.h"
+
+#include <QSqlDatabase>
+
+#include <mutex>
+
+namespace korva::suite {
+
+void registerSqliteSuite()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        db::SqliteBackend::addConnectionInitializer(QStringLiteral("korva.suite"),
+                                                    initializeSqliteConnection);
+        db::Database::setLoginVerifier(
+            [](const QString &qtConnectionName, const QString &user, const QString &password) {
+                // A server checks its own logins; only a file database keeps its users.
+                if (QSqlDatabase::database(qtConnectionName, false).driverName() == u"QSQLITE")
+                    verifySqliteLogin(qtConnectionName, user, password);
+            });
+    });
+}
+
+bool tableExists(db::Database &database, const QString &schema, const QString &name)
+{
+    db::Query query(database.name());
+    const db::Dialect &dialect = database.backend().dialect();
+    if (!dialect.schemaSeparator.contains(u'.')) {
+        // Schemas are flattened into the name: KORVA.SCHEMA_VERSION is KORVA__SCHEMA_VERSION.
+        query.setSql(QStringLiteral("SELECT COUNT(*) N FROM sqlite_master "
+                                    "WHERE type = 'table' AND UPPER(name) = :name"));
+        query.paramByName(QStringLiteral("name"))
+            .setAsString((schema + dialect.schemaSeparator + name).toUpper());
+    } else {
+        query.setSql(QStringLiteral("SELECT COUNT(*) N FROM information_schema.tables "
+                                    "WHERE UPPER(table_schema) = :schema "
+                                    "AND UPPER(table_name) = :name"));
+        query.paramByName(QStringLiteral("schema")).setAsString(schema.toUpper());
+        query.paramByName(QStringLiteral("name")).setAsString(name.toUpper());
+    }
+    query.Open();
+    return query.fieldByName(QStringLiteral("N")).asInteger() > 0;
+}
+
+int schemaVersion(db::Database &database)
+{
+    if (!tableExists(database, QStringLiteral("KORVA"), QStringLiteral("SCHEMA_VERSION")))
+        return 0;
+    db::Query query(database.name());
+    query.setSql(QStringLiteral("SELECT NVL(MAX(VERSION), 0) VERSION FROM KORVA.SCHEMA_VERSION"));
+    query.Open();
+    return int(query.fieldByName(QStringLiteral("VERSION")).asInteger());
+}
+
+int latestSchemaVersion()
+{
+    return int(schemaScripts().size());
+}
+
+void installSchema(db::Database &database)
+{
+    const int latest = latestSchemaVersion();
+    const int current = schemaVersion(database);
+    if (current > latest)
+        throw db::DbError(QStringLiteral("O banco de dados está na versão %1 do esquema, mais nova "
+                                         "que a versão %2 deste programa.")
+                              .arg(current)
+                              .arg(latest));
+    for (const SchemaScript &script : schemaScripts()) {
+        if (script.version <= current)
+            continue;
+        db::TransactionGuard transaction(database);
+        // Another program may have applied it while we waited for the write lock.
+        if (schemaVersion(database) >= script.version)
+            continue;
+        for (const QString &statement : splitScript(script.text)) {
+            try {
+                database.execute(statement);
+            } catch (const db::DbError &error) {
+                throw db::DbError(QStringLiteral("Erro no script %1 do esquema: %2")
+                                      .arg(script.fileName, error.message()),
+                                  error.statement());
+            }
+        }
+        database.execute(QStringLiteral("UPDATE KORVA.SCHEMA_VERSION SET VERSION = :version"),
+                         {{QStringLiteral("version"), script.version}});
+        transaction.commit();
+    }
+}
+
+} // namespace korva::suite
