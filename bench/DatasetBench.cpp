@@ -102,8 +102,12 @@ void RawSqliteRead(benchmark::State &state)
     sqlite3_close(db);
 }
 
-// The dataset: open the query, walk every row, read every field as its typed value.
-void DatasetOpenAndWalk(benchmark::State &state)
+// The dataset over the same file. Three depths: open only (every row read into memory),
+// open and walk with first/next, and open, walk and read every field as its typed value
+// (QString, qint64, double, QDateTime) as a screen does.
+enum class Depth { Open, Walk, ReadFields };
+
+void runDataset(benchmark::State &state, Depth depth)
 {
     const QString connection = QStringLiteral("bench");
     {
@@ -120,15 +124,34 @@ void DatasetOpenAndWalk(benchmark::State &state)
             query.Open();
             const int fields = query.fieldCount();
             qint64 walked = 0;
-            for (query.first(); !query.eof(); query.next()) {
-                for (int c = 0; c < fields; ++c)
-                    benchmark::DoNotOptimize(query.field(c).value());
-                ++walked;
+            if (depth != Depth::Open) {
+                for (query.first(); !query.eof(); query.next()) {
+                    if (depth == Depth::ReadFields) {
+                        for (int c = 0; c < fields; ++c)
+                            benchmark::DoNotOptimize(query.field(c).value());
+                    }
+                    ++walked;
+                }
             }
-            state.counters["rows"] = double(walked);
+            state.counters["rows"] = double(depth == Depth::Open ? query.recordCount() : walked);
         }
     }
     QSqlDatabase::removeDatabase(connection);
+}
+
+void DatasetOpen(benchmark::State &state)
+{
+    runDataset(state, Depth::Open);
+}
+
+void DatasetOpenAndWalk(benchmark::State &state)
+{
+    runDataset(state, Depth::Walk);
+}
+
+void DatasetOpenWalkAndReadFields(benchmark::State &state)
+{
+    runDataset(state, Depth::ReadFields);
 }
 
 // Keeps each benchmark's median and prints the dataset's ratio to the raw read at the end.
@@ -148,10 +171,13 @@ public:
     {
         ConsoleReporter::Finalize();
         const auto raw = medians_.find("RawSqliteRead");
-        const auto dataset = medians_.find("DatasetOpenAndWalk");
-        if (raw != medians_.end() && dataset != medians_.end() && raw->second > 0) {
-            std::printf("\n%d rows: dataset %.1f ms, raw SQLite read %.1f ms, ratio %.2f\n",
-                        rowCount, dataset->second, raw->second, dataset->second / raw->second);
+        if (raw == medians_.end() || raw->second <= 0)
+            return;
+        std::printf("\n%d rows, raw SQLite read %.1f ms (median)\n", rowCount, raw->second);
+        for (const auto &[name, median] : medians_) {
+            if (name != raw->first)
+                std::printf("  %-30s %7.1f ms  ratio %.2f\n", name.c_str(), median,
+                            median / raw->second);
         }
     }
 
@@ -162,7 +188,12 @@ private:
 } // namespace
 
 BENCHMARK(RawSqliteRead)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly();
+BENCHMARK(DatasetOpen)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly();
 BENCHMARK(DatasetOpenAndWalk)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly();
+BENCHMARK(DatasetOpenWalkAndReadFields)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7)
     ->ReportAggregatesOnly();

@@ -238,8 +238,13 @@ struct Decimal
     {
         if (isZero())
             return "0";
+        // Appended piece by piece: GCC 12 warns falsely on "." + std::string at -O3.
+        std::string result = negative ? "-" : "";
+        result.append(integerDigits());
         const std::string fraction = fractionDigits();
-        return (negative ? "-" : "") + integerDigits() + (fraction.empty() ? "" : "." + fraction);
+        if (!fraction.empty())
+            result.append(1, '.').append(fraction);
+        return result;
     }
 
     double toDouble() const
@@ -249,9 +254,9 @@ struct Decimal
         const std::string fraction = fractionDigits();
         std::string plain = integerDigits();
         if (plain.empty())
-            plain = "0";
+            plain.push_back('0');
         if (!fraction.empty())
-            plain += "." + fraction;
+            plain.append(1, '.').append(fraction);
         double value = 0;
         std::from_chars(plain.data(), plain.data() + plain.size(), value);
         return negative ? -value : value;
