@@ -10,9 +10,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
 #include <map>
+#include <sqlite3.h>
 #include <string>
 #include <variant>
 #include <vector>
@@ -39,8 +38,8 @@ void generate(const QString &file, int rows)
                        &insert, nullptr);
     const char *situations = "NAEFP";
     for (int i = 1; i <= rows; ++i) {
-        const std::string description = "Troca do rolamento do motor " + std::to_string(i % 977)
-                                        + " da linha de envase";
+        const std::string description =
+            "Troca do rolamento do motor " + std::to_string(i % 977) + " da linha de envase";
         const std::string note = i % 3 ? "Parada programada" : "";
         sqlite3_bind_int(insert, 1, i);
         sqlite3_bind_int(insert, 2, 100000 + i);
@@ -85,9 +84,9 @@ void RawSqliteRead(benchmark::State &state)
                     row.emplace_back(sqlite3_column_double(stmt, c));
                     break;
                 case SQLITE_TEXT:
-                    row.emplace_back(std::string(
-                        reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
-                        size_t(sqlite3_column_bytes(stmt, c))));
+                    row.emplace_back(
+                        std::string(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                                    size_t(sqlite3_column_bytes(stmt, c))));
                     break;
                 default:
                     row.emplace_back(std::monostate());

@@ -17,8 +17,8 @@ const QString dataBase = QStringLiteral("Data_Base");
 QStringList lookupSql(const QString &tabela, const QString &coluna, const QString &colunaChave,
                       const QString &condicao)
 {
-    QStringList sql{QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela
-                    + QStringLiteral(" WHERE ") + colunaChave + QStringLiteral(" = :1")};
+    QStringList sql{QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela +
+                    QStringLiteral(" WHERE ") + colunaChave + QStringLiteral(" = :1")};
     if (!condicao.isEmpty())
         sql << QStringLiteral("AND (") + condicao + QStringLiteral(")");
     return sql;
@@ -69,8 +69,9 @@ std::optional<QImage> LogotipoEmpresa()
 {
     try {
         db::Query query(dataBase);
-        query.setSql(QStringList{QStringLiteral("SELECT LOGOTIPO FROM KORVA_FIS.EMPRESA"),
-                                 QStringLiteral(" WHERE CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA")});
+        query.setSql(
+            QStringList{QStringLiteral("SELECT LOGOTIPO FROM KORVA_FIS.EMPRESA"),
+                        QStringLiteral(" WHERE CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA")});
         query.Open();
         if (query.isEmpty() || query.fieldByName(QStringLiteral("LOGOTIPO")).isNull())
             return std::nullopt;
@@ -160,8 +161,8 @@ double ProximoSequencial(const QString &sequencia)
     const QString name = sequencia.trimmed();
     try {
         db::Query query(dataBase);
-        query.setSql(QStringLiteral("SELECT ") + name
-                     + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
+        query.setSql(QStringLiteral("SELECT ") + name +
+                     QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
         query.Open();
         return query.fieldByName(QStringLiteral("SEQUENCIAL")).asFloat();
     } catch (const db::DbError &) {
@@ -254,8 +255,10 @@ QString LeParametrosSessao()
     query.Open();
     QStringList lines;
     for (query.first(); !query.eof(); query.next()) {
-        lines << query.fieldByName(QStringLiteral("name")).asString().remove(QStringLiteral("*BDE*"))
-                     + QStringLiteral("=") + query.fieldByName(QStringLiteral("c_value")).asString();
+        lines << query.fieldByName(QStringLiteral("name"))
+                         .asString()
+                         .remove(QStringLiteral("*BDE*")) +
+                     QStringLiteral("=") + query.fieldByName(QStringLiteral("c_value")).asString();
     }
     query.close();
     query.setSql(QStringLiteral("delete korva.korva_session where name like '*BDE*%'"));

@@ -70,10 +70,11 @@ TEST(DemoData, SameSizeGivesSameRowsAndTheDemoLogin)
     EXPECT_GT(c.value(QStringLiteral("SELECT COUNT(USERNAME) FROM KORVA_RH.FUNCIONARIO")).toInt(),
               1);
 
-    korva::suite::verifySqliteLogin(c.qtName(), QStringLiteral("DEMO"), QStringLiteral("demo"));
-    EXPECT_THROW(
-        korva::suite::verifySqliteLogin(c.qtName(), QStringLiteral("DEMO"), QStringLiteral("DEMO")),
-        DbError);
+    korva::suite::verifySqliteLogin(c.qtConnectionName(), QStringLiteral("DEMO"),
+                                    QStringLiteral("demo"));
+    EXPECT_THROW(korva::suite::verifySqliteLogin(c.qtConnectionName(), QStringLiteral("DEMO"),
+                                                 QStringLiteral("DEMO")),
+                 DbError);
 }
 
 TEST(DemoData, ExistingFilesAreNeverOverwritten)

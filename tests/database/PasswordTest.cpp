@@ -54,8 +54,9 @@ TEST(Passwords, SetVerifyAndRefuse)
                   QVariant(QStringLiteral("MANUTENCAO")));
         EXPECT_THROW(korva::suite::setPassword(c.db(), QStringLiteral("X"), QString()), DbError);
 
-        korva::suite::verifySqliteLogin(c.qtName(), QStringLiteral("Manutencao"), secret);
-        EXPECT_THROW(korva::suite::verifySqliteLogin(c.qtName(), QStringLiteral("MANUTENCAO"),
+        korva::suite::verifySqliteLogin(c.qtConnectionName(), QStringLiteral("Manutencao"), secret);
+        EXPECT_THROW(korva::suite::verifySqliteLogin(c.qtConnectionName(),
+                                                     QStringLiteral("MANUTENCAO"),
                                                      QStringLiteral("primeira")),
                      DbError);
     }

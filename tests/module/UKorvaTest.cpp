@@ -91,8 +91,9 @@ TEST_F(UKorvaTest, LogoOfTheCurrentCompanyOrNothing)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     logo.save(&buffer, "PNG");
-    db().execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET LOGOTIPO = :l WHERE CODIGO_EMPRESA = 901"),
-                 {{QStringLiteral("l"), png}});
+    db().execute(
+        QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET LOGOTIPO = :l WHERE CODIGO_EMPRESA = 901"),
+        {{QStringLiteral("l"), png}});
 
     EXPECT_FALSE(LogotipoEmpresa().has_value()) << "no current company yet";
     db().execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(901); END;"));
@@ -112,14 +113,16 @@ TEST_F(UKorvaTest, LookUpsByKey)
     const QString name = QStringLiteral("RAZAO_SOCIAL");
     const QString key = QStringLiteral("CODIGO_EMPRESA");
     EXPECT_EQ(BuscaValor(table, name, key, 902), QVariant(QStringLiteral("Mineração Serra Azul")));
-    EXPECT_EQ(BuscaValor(table, name, key, 902.0), QVariant(QStringLiteral("Mineração Serra Azul")));
+    EXPECT_EQ(BuscaValor(table, name, key, 902.0),
+              QVariant(QStringLiteral("Mineração Serra Azul")));
     EXPECT_EQ(BuscaValor(table, name, key, QStringLiteral("901")),
               QVariant(QStringLiteral("Metalúrgica Ávila Ltda")));
     EXPECT_TRUE(BuscaValor(table, name, key, 903).isNull());
-    EXPECT_TRUE(BuscaValor(table, name, key, 902, QStringLiteral("RAZAO_SOCIAL LIKE 'Met%'")).isNull());
+    EXPECT_TRUE(
+        BuscaValor(table, name, key, 902, QStringLiteral("RAZAO_SOCIAL LIKE 'Met%'")).isNull());
 
-    const auto record = BuscaRegistro(table, QStringLiteral("CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO"),
-                                      key, 901);
+    const auto record =
+        BuscaRegistro(table, QStringLiteral("CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO"), key, 901);
     ASSERT_NE(record, nullptr);
     ASSERT_EQ(record->count(), 3);
     EXPECT_EQ(record->at(0).name(), QStringLiteral("CODIGO_EMPRESA"));

@@ -1,5 +1,7 @@
 #include "SqliteConnection.h"
 
+#include "Query.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 
@@ -29,6 +31,35 @@ SqliteConnection::~SqliteConnection()
     database_.reset();
     QSqlDatabase::database(qtName_, false).close();
     QSqlDatabase::removeDatabase(qtName_);
+}
+
+QVariant SqliteConnection::value(const QString &sql, const QVariantMap &params)
+{
+    db::Query query(database_->name());
+    query.setSql(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        query.paramByName(it.key()).setValue(it.value());
+    query.Open();
+    return query.isEmpty() ? QVariant() : query.field(0).value();
+}
+
+QStringList SqliteConnection::rows(const QString &sql)
+{
+    db::Query query(database_->name());
+    query.setSql(sql);
+    query.Open();
+    QStringList result;
+    for (query.first(); !query.eof(); query.next()) {
+        QStringList values;
+        for (int c = 0; c < query.fieldCount(); ++c) {
+            const db::Field field = query.field(c);
+            values << (field.dataType() == db::FieldType::Blob
+                           ? QString::fromLatin1(field.asBlob().toHex())
+                           : field.asString());
+        }
+        result << values.join(u'|');
+    }
+    return result;
 }
 
 } // namespace korva::test

@@ -3,6 +3,8 @@
 #include "Database.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -20,6 +22,11 @@ public:
     SqliteConnection &operator=(const SqliteConnection &) = delete;
 
     db::Database &database() { return *database_; }
+
+    // The first column of the first row of an Oracle-dialect query (null when no row).
+    QVariant value(const QString &sql, const QVariantMap &params = {});
+    // Every row as "v1|v2|..." (blobs in hex), for comparing whole tables.
+    QStringList rows(const QString &sql);
     const QString &qtConnectionName() const { return qtName_; }
 
 private:

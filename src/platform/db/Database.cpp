@@ -28,13 +28,15 @@ std::unique_ptr<Backend> makeBackend(const QSqlDatabase &connection)
 {
     if (connection.driverName() == u"QSQLITE")
         return std::make_unique<SqliteBackend>(connection);
-    throw DbError(QStringLiteral("Driver de banco de dados não suportado: %1")
-                      .arg(connection.driverName()));
+    throw DbError(
+        QStringLiteral("Driver de banco de dados não suportado: %1").arg(connection.driverName()));
 }
 
 } // namespace
 
-Database::Database(const QString &name, QObject *parent) : QObject(parent), name_(name)
+Database::Database(const QString &name, QObject *parent)
+    : QObject(parent)
+    , name_(name)
 {
     registry().insert(name.toUpper(), this);
 }
@@ -103,9 +105,7 @@ void Database::open()
 
 void Database::login()
 {
-    const QString connection = QStringLiteral("korva:%1:%2")
-                                   .arg(name_)
-                                   .arg(quintptr(this), 0, 16);
+    const QString connection = QStringLiteral("korva:%1:%2").arg(name_).arg(quintptr(this), 0, 16);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(param(QStringLiteral("SERVER NAME")));
@@ -201,18 +201,20 @@ qint64 Database::execute(const QString &oracleSql, const QVariantMap &values)
 {
     Backend &db = backend();
     const auto translation = db.translate(oracleSql);
-    return db.execute(*translation,
-                      [&](const QString &name) {
-                          for (auto it = values.begin(); it != values.end(); ++it) {
-                              if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-                                  return it.value();
-                          }
-                          throw DbError(QStringLiteral("Parâmetro '%1' sem valor.").arg(name));
-                      },
-                      nullptr);
+    return db.execute(
+        *translation,
+        [&](const QString &name) {
+            for (auto it = values.begin(); it != values.end(); ++it) {
+                if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                    return it.value();
+            }
+            throw DbError(QStringLiteral("Parâmetro '%1' sem valor.").arg(name));
+        },
+        nullptr);
 }
 
-TransactionGuard::TransactionGuard(Database &database) : database_(database)
+TransactionGuard::TransactionGuard(Database &database)
+    : database_(database)
 {
     database_.startTransaction();
 }

@@ -19,8 +19,7 @@ class Database : public QObject
     Q_OBJECT
 
 public:
-    explicit Database(const QString &name = QStringLiteral("Data_Base"),
-                      QObject *parent = nullptr);
+    explicit Database(const QString &name = QStringLiteral("Data_Base"), QObject *parent = nullptr);
     ~Database() override;
 
     static Database *find(const QString &name);
@@ -55,7 +54,7 @@ public:
     bool inTransaction();
     void startTransaction(); // refuses a second one
     void commit();
-    void rollback();         // does nothing without a transaction
+    void rollback(); // does nothing without a transaction
     // True when changes written in transaction `serial` still stand: committed, still open,
     // or written outside any transaction (serial 0).
     bool stillWritten(quint64 serial) const { return !rolledBack_.contains(serial); }
@@ -63,8 +62,8 @@ public:
 
     // Checks a login's password before the connection is used (the suite database keeps its
     // users); throws DbError to refuse. Without a verifier every login is let through.
-    using LoginVerifier = std::function<void(const QString &qtConnectionName,
-                                             const QString &user, const QString &password)>;
+    using LoginVerifier = std::function<void(const QString &qtConnectionName, const QString &user,
+                                             const QString &password)>;
     static void setLoginVerifier(LoginVerifier verifier);
 
     // Runs one statement with named values; returns the rows it changed.

@@ -10,6 +10,9 @@ namespace korva::db {
 double toDayCount(const QDateTime &value);
 QDateTime fromDayCount(double dayCount);
 
-inline QDate dayCountEpoch() { return QDate(1899, 12, 30); }
+inline QDate dayCountEpoch()
+{
+    return QDate(1899, 12, 30);
+}
 
 } // namespace korva::db

@@ -83,16 +83,16 @@ const std::set<QString> &reservedWords()
 {
     // Words after which a parenthesis opens an expression, not a function's arguments.
     static const std::set<QString> words = {
-        QStringLiteral("SELECT"), QStringLiteral("WHERE"),  QStringLiteral("AND"),
-        QStringLiteral("OR"),     QStringLiteral("NOT"),    QStringLiteral("IN"),
-        QStringLiteral("ON"),     QStringLiteral("WHEN"),   QStringLiteral("THEN"),
-        QStringLiteral("ELSE"),   QStringLiteral("CASE"),   QStringLiteral("FROM"),
-        QStringLiteral("BY"),     QStringLiteral("AS"),     QStringLiteral("IS"),
-        QStringLiteral("LIKE"),   QStringLiteral("BETWEEN"), QStringLiteral("VALUES"),
-        QStringLiteral("SET"),    QStringLiteral("HAVING"), QStringLiteral("DISTINCT"),
-        QStringLiteral("ALL"),    QStringLiteral("UNION"),  QStringLiteral("EXISTS"),
-        QStringLiteral("RETURN"), QStringLiteral("INTO"),   QStringLiteral("USING"),
-        QStringLiteral("ANY"),    QStringLiteral("SOME"),   QStringLiteral("EXCEPT"),
+        QStringLiteral("SELECT"),    QStringLiteral("WHERE"),   QStringLiteral("AND"),
+        QStringLiteral("OR"),        QStringLiteral("NOT"),     QStringLiteral("IN"),
+        QStringLiteral("ON"),        QStringLiteral("WHEN"),    QStringLiteral("THEN"),
+        QStringLiteral("ELSE"),      QStringLiteral("CASE"),    QStringLiteral("FROM"),
+        QStringLiteral("BY"),        QStringLiteral("AS"),      QStringLiteral("IS"),
+        QStringLiteral("LIKE"),      QStringLiteral("BETWEEN"), QStringLiteral("VALUES"),
+        QStringLiteral("SET"),       QStringLiteral("HAVING"),  QStringLiteral("DISTINCT"),
+        QStringLiteral("ALL"),       QStringLiteral("UNION"),   QStringLiteral("EXISTS"),
+        QStringLiteral("RETURN"),    QStringLiteral("INTO"),    QStringLiteral("USING"),
+        QStringLiteral("ANY"),       QStringLiteral("SOME"),    QStringLiteral("EXCEPT"),
         QStringLiteral("INTERSECT"), QStringLiteral("MINUS"),
     };
     return words;
@@ -157,9 +157,9 @@ private:
             }
             QStringList parts{t.text};
             size_t j = i + 1;
-            while (j + 1 < tokens_.size() && tokens_[j].isOp(u".")
-                   && (tokens_[j + 1].kind == SqlToken::Identifier
-                       || tokens_[j + 1].kind == SqlToken::QuotedIdentifier)) {
+            while (j + 1 < tokens_.size() && tokens_[j].isOp(u".") &&
+                   (tokens_[j + 1].kind == SqlToken::Identifier ||
+                    tokens_[j + 1].kind == SqlToken::QuotedIdentifier)) {
                 parts << tokens_[j + 1].text;
                 j += 2;
             }
@@ -195,8 +195,8 @@ private:
         const QString last = parts.last().toUpper();
         if (parts.size() >= 2 && (last == u"NEXTVAL" || last == u"CURRVAL")) {
             const QString sequence = qualified(parts.mid(0, parts.size() - 1));
-            const QString &pattern = last == u"NEXTVAL" ? dialect_.nextvalCall
-                                                        : dialect_.currvalCall;
+            const QString &pattern =
+                last == u"NEXTVAL" ? dialect_.nextvalCall : dialect_.currvalCall;
             return {word(pattern.arg(sequence))};
         }
         if (parts.size() > 1 && isSchema(parts.first())) {
@@ -232,8 +232,8 @@ private:
                 t = word(QStringLiteral("NULL"));
             else if (t.isWord(u"MINUS"))
                 t = word(QStringLiteral("EXCEPT"));
-            else if (k == 0 && t.isWord(u"DELETE") && k + 1 < sig.size()
-                     && !tokens_[sig[k + 1]].isWord(u"FROM"))
+            else if (k == 0 && t.isWord(u"DELETE") && k + 1 < sig.size() &&
+                     !tokens_[sig[k + 1]].isWord(u"FROM"))
                 deleteWithoutFrom = sig[k];
         }
         if (deleteWithoutFrom) {
@@ -292,8 +292,8 @@ private:
         size_t start = end;
         if (t.isOp(u")")) {
             start = matchBackward(sig, end, u"(", u")");
-            if (start > 0 && tokens_[sig[start - 1]].kind == SqlToken::Identifier
-                && !isReserved(tokens_[sig[start - 1]]))
+            if (start > 0 && tokens_[sig[start - 1]].kind == SqlToken::Identifier &&
+                !isReserved(tokens_[sig[start - 1]]))
                 --start; // function name
         } else if (t.isWord(u"END")) {
             start = matchBackward(sig, end, u"CASE", u"END");
@@ -316,8 +316,8 @@ private:
             return matchForward(sig, k, u"(", u")");
         if (t.isWord(u"CASE"))
             return matchForward(sig, k, u"CASE", u"END");
-        if (t.kind == SqlToken::Identifier && !isReserved(t) && k + 1 < sig.size()
-            && tokens_[sig[k + 1]].isOp(u"("))
+        if (t.kind == SqlToken::Identifier && !isReserved(t) && k + 1 < sig.size() &&
+            tokens_[sig[k + 1]].isOp(u"("))
             return matchForward(sig, k + 1, u"(", u")");
         return k;
     }
@@ -436,7 +436,9 @@ const SqlToken *firstSignificant(const SqlTokens &tokens, size_t skip = 0)
 class Translator
 {
 public:
-    explicit Translator(const Dialect &dialect) : dialect_(dialect) {}
+    explicit Translator(const Dialect &dialect)
+        : dialect_(dialect)
+    {}
 
     Translation run(const QString &oracleSql)
     {
@@ -446,8 +448,8 @@ public:
             return block(tokens);
         if (first && first->isWord(u"DECLARE"))
             unsupported(QStringLiteral("DECLARE"));
-        if (first && first->isWord(u"SET") && firstSignificant(tokens, 1)
-            && firstSignificant(tokens, 1)->isWord(u"ROLE") && dialect_.setRoleIsNoOp)
+        if (first && first->isWord(u"SET") && firstSignificant(tokens, 1) &&
+            firstSignificant(tokens, 1)->isWord(u"ROLE") && dialect_.setRoleIsNoOp)
             return {};
 
         const std::vector<SqlTokens> parts = splitOnSemicolons(tokens);
@@ -464,9 +466,9 @@ private:
     void translate(const SqlTokens &tokens, Translation &into)
     {
         const SqlToken *first = firstSignificant(tokens);
-        if (first && first->isWord(u"CREATE") && firstSignificant(tokens, 1)
-            && firstSignificant(tokens, 1)->isWord(u"SEQUENCE")
-            && !dialect_.createSequence.isEmpty()) {
+        if (first && first->isWord(u"CREATE") && firstSignificant(tokens, 1) &&
+            firstSignificant(tokens, 1)->isWord(u"SEQUENCE") &&
+            !dialect_.createSequence.isEmpty()) {
             createSequence(tokens, into);
             return;
         }
@@ -504,8 +506,8 @@ private:
         while (k < sig.size()) {
             if (sig[k]->isWord(u"START") && k + 2 < sig.size() && sig[k + 1]->isWord(u"WITH"))
                 start = number(k + 2), k += 3;
-            else if (sig[k]->isWord(u"INCREMENT") && k + 1 < sig.size()
-                     && sig[k + 1]->isWord(u"BY"))
+            else if (sig[k]->isWord(u"INCREMENT") && k + 1 < sig.size() &&
+                     sig[k + 1]->isWord(u"BY"))
                 increment = number(k + 2), k += 3;
             else
                 unsupported(QStringLiteral("CREATE SEQUENCE ... %1").arg(sig[k]->text));
@@ -542,8 +544,8 @@ private:
                 continue;
             if (first->isWord(u"SELECT")) {
                 unsupported(QStringLiteral("SELECT ... INTO"));
-            } else if (first->isWord(u"INSERT") || first->isWord(u"UPDATE")
-                       || first->isWord(u"DELETE")) {
+            } else if (first->isWord(u"INSERT") || first->isWord(u"UPDATE") ||
+                       first->isWord(u"DELETE")) {
                 translate(part, translation);
             } else if (isProcedureCall(part)) {
                 SqlTokens call{word(QStringLiteral("SELECT")), space()};
@@ -655,7 +657,9 @@ const Dialect &sqliteDialect()
     return dialect;
 }
 
-OracleTranslator::OracleTranslator(const Dialect &dialect) : dialect_(dialect) {}
+OracleTranslator::OracleTranslator(const Dialect &dialect)
+    : dialect_(dialect)
+{}
 
 std::shared_ptr<const Translation> OracleTranslator::translate(const QString &oracleSql)
 {

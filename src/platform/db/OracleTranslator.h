@@ -33,15 +33,15 @@ struct Translation
 struct Dialect
 {
     QString name;
-    QString schemaSeparator;      // "__" flattens SCHEMA.NAME into one name; "." keeps schemas
-    QString placeholderPrefix;    // "?" for ?1, "$" for $1
-    QString nextvalCall;          // with %1 the sequence name, e.g. KORVA_NEXTVAL('%1')
+    QString schemaSeparator;   // "__" flattens SCHEMA.NAME into one name; "." keeps schemas
+    QString placeholderPrefix; // "?" for ?1, "$" for $1
+    QString nextvalCall;       // with %1 the sequence name, e.g. KORVA_NEXTVAL('%1')
     QString currvalCall;
-    QString concatFunction;       // function that replaces a chain of ||, empty keeps ||
+    QString concatFunction;                  // function that replaces a chain of ||, empty keeps ||
     QHash<QString, QString> functionRenames; // upper-case Oracle name -> backend function
     QHash<QString, QString> pseudoColumns;   // SYSDATE, USER -> backend expression
     QHash<QString, QString> tableRenames;    // catalog views
-    QStringList createSequence;   // statements with %1 name, %2 start - increment, %3 increment
+    QStringList createSequence; // statements with %1 name, %2 start - increment, %3 increment
     bool setRoleIsNoOp = false;
 };
 

@@ -14,7 +14,9 @@ namespace korva::db {
 class Param
 {
 public:
-    explicit Param(const QString &name) : name_(name) {}
+    explicit Param(const QString &name)
+        : name_(name)
+    {}
 
     const QString &name() const { return name_; }
     FieldType dataType() const { return type_; }

@@ -40,8 +40,8 @@ QVariant Field::oldValue() const
     if (query_->current_ < 0)
         return {};
     const auto &row = query_->rows_[size_t(query_->current_)];
-    if (query_->state_ == DatasetState::Edit && !query_->valuesBeforeEdit_.empty()
-        && !(row.change && row.change->status == UpdateStatus::Modified))
+    if (query_->state_ == DatasetState::Edit && !query_->valuesBeforeEdit_.empty() &&
+        !(row.change && row.change->status == UpdateStatus::Modified))
         return query_->typedValue(index_, query_->valuesBeforeEdit_[size_t(index_)]);
     if (row.change) {
         if (row.change->status == UpdateStatus::Inserted)
@@ -64,7 +64,7 @@ QString Field::asString() const
         return numberText(v);
     default:
         return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ? numberText(v)
-                                                                                   : v.toString();
+                                                                                    : v.toString();
     }
 }
 
@@ -115,7 +115,9 @@ void Field::setValue(const QVariant &value)
 // ---------------------------------------------------------------------------------------
 // Query: text, parameters, open and close
 
-Query::Query(QObject *parent) : Query(QStringLiteral("Data_Base"), parent) {}
+Query::Query(QObject *parent)
+    : Query(QStringLiteral("Data_Base"), parent)
+{}
 
 Query::Query(const QString &databaseName, QObject *parent)
     : QObject(parent)
@@ -252,8 +254,7 @@ void Query::requireOpen() const
 void Query::requireEditing() const
 {
     if (state_ != DatasetState::Edit && state_ != DatasetState::Insert)
-        throw DbError(
-            QStringLiteral("O dataset não está em modo de edição ou inserção."));
+        throw DbError(QStringLiteral("O dataset não está em modo de edição ou inserção."));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -312,8 +313,9 @@ QVariant Query::typedValue(int column, const QVariant &stored) const
     case FieldType::DateTime:
         return toDateTime(stored, name);
     case FieldType::Integer:
-        return stored.typeId() == QMetaType::LongLong ? stored
-                                                      : QVariant(qint64(std::llround(toNumber(stored, name))));
+        return stored.typeId() == QMetaType::LongLong
+                   ? stored
+                   : QVariant(qint64(std::llround(toNumber(stored, name))));
     case FieldType::Float:
         return stored.typeId() == QMetaType::Double ? stored : QVariant(toNumber(stored, name));
     case FieldType::String:
@@ -423,13 +425,13 @@ bool Query::Locate(const QString &fieldName, const QVariant &value, LocateOption
 {
     checkBrowseMode();
     const int column = fieldByName(fieldName).index();
-    const Qt::CaseSensitivity cs = options & CaseInsensitive ? Qt::CaseInsensitive
-                                                             : Qt::CaseSensitive;
+    const Qt::CaseSensitivity cs =
+        options & CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const QString wanted = displayText(value);
     for (int row = 0; row < recordCount(); ++row) {
         const QVariant candidate = typedValue(column, rows_[size_t(row)].values[size_t(column)]);
         const QString text = displayText(candidate);
-        const bool match = wanted.isEmpty() ? candidate.isNull()
+        const bool match = wanted.isEmpty()       ? candidate.isNull()
                            : options & PartialKey ? text.startsWith(wanted, cs)
                                                   : text.compare(wanted, cs) == 0;
         if (!match)
@@ -598,7 +600,8 @@ bool Query::updatesPending() const
 {
     if (!deleted_.empty())
         return true;
-    return std::any_of(rows_.begin(), rows_.end(), [](const Row &row) { return row.change != nullptr; });
+    return std::any_of(rows_.begin(), rows_.end(),
+                       [](const Row &row) { return row.change != nullptr; });
 }
 
 UpdateStatus Query::updateStatus() const
@@ -694,10 +697,9 @@ void Query::applyChange(const Row &row, Change &change)
     case UpdateStatus::Unmodified:
         return;
     }
-    const RowValues &original = change.status == UpdateStatus::Inserted ? row.values
-                                                                        : change.original;
-    const RowValues &values = change.status == UpdateStatus::Deleted ? change.original
-                                                                     : row.values;
+    const RowValues &original =
+        change.status == UpdateStatus::Inserted ? row.values : change.original;
+    const RowValues &values = change.status == UpdateStatus::Deleted ? change.original : row.values;
     runUpdate(*sql, values, original);
     change.applied = true;
     change.appliedInTransaction = database().transactionSerial();
@@ -720,8 +722,8 @@ void Query::runUpdate(const QStringList &sql, const RowValues &values, const Row
             }
             const int column = fieldIndex(name);
             if (column < 0)
-                throw DbError(
-                    QStringLiteral("Parâmetro '%1' sem campo correspondente no dataset.").arg(name));
+                throw DbError(QStringLiteral("Parâmetro '%1' sem campo correspondente no dataset.")
+                                  .arg(name));
             return typedValue(column, values[size_t(column)]);
         },
         nullptr);

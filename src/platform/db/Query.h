@@ -30,20 +30,23 @@ using LocateOptions = int;
 class Field
 {
 public:
-    Field(Query *query, int index) : query_(query), index_(index) {}
+    Field(Query *query, int index)
+        : query_(query)
+        , index_(index)
+    {}
 
     const QString &name() const;
     FieldType dataType() const;
     int index() const { return index_; }
 
     bool isNull() const;
-    QVariant value() const;    // typed: QString, qint64, double, QDateTime, QByteArray or null
-    QVariant oldValue() const; // as read from the database, before any change in the cache
-    QString asString() const;  // empty for null
-    qint64 asInteger() const;  // 0 for null
-    double asFloat() const;    // 0 for null; a date gives its day count
+    QVariant value() const;       // typed: QString, qint64, double, QDateTime, QByteArray or null
+    QVariant oldValue() const;    // as read from the database, before any change in the cache
+    QString asString() const;     // empty for null
+    qint64 asInteger() const;     // 0 for null
+    double asFloat() const;       // 0 for null; a date gives its day count
     QDateTime asDateTime() const; // invalid for null
-    QByteArray asBlob() const; // pictures and other binary values
+    QByteArray asBlob() const;    // pictures and other binary values
 
     // Only in edit or insert state. Empty text stores null, as Oracle does.
     void setValue(const QVariant &value);
@@ -174,7 +177,11 @@ private:
     Database &database() const;
     Backend &backend() const;
     void run(ResultSet *rows);
-    void fire(const Handler &handler) { if (handler) handler(*this); }
+    void fire(const Handler &handler)
+    {
+        if (handler)
+            handler(*this);
+    }
     void setState(DatasetState state);
     void requireOpen() const;
     void requireEditing() const;

@@ -19,7 +19,9 @@ bool isIdentifierPart(QChar c)
 class Lexer
 {
 public:
-    explicit Lexer(QStringView sql) : sql_(sql) {}
+    explicit Lexer(QStringView sql)
+        : sql_(sql)
+    {}
 
     SqlTokens run()
     {
@@ -110,9 +112,9 @@ private:
             while (i < sql_.size() && sql_[i].isDigit())
                 ++i;
         }
-        if ((at(i) == u'e' || at(i) == u'E')
-            && (at(i + 1).isDigit()
-                || ((at(i + 1) == u'+' || at(i + 1) == u'-') && at(i + 2).isDigit()))) {
+        if ((at(i) == u'e' || at(i) == u'E') &&
+            (at(i + 1).isDigit() ||
+             ((at(i + 1) == u'+' || at(i + 1) == u'-') && at(i + 2).isDigit()))) {
             i += 2;
             while (i < sql_.size() && sql_[i].isDigit())
                 ++i;
@@ -143,8 +145,8 @@ QStringList parameterNames(QStringView sql)
 {
     QStringList names;
     for (const SqlToken &token : tokenize(sql)) {
-        if (token.kind == SqlToken::Parameter
-            && !names.contains(token.parameterName(), Qt::CaseInsensitive))
+        if (token.kind == SqlToken::Parameter &&
+            !names.contains(token.parameterName(), Qt::CaseInsensitive))
             names << token.parameterName();
     }
     return names;

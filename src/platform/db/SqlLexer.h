@@ -17,8 +17,8 @@ struct SqlToken
         QuotedIdentifier, // "Name"
         Identifier,       // name, keyword or function name (letters, digits, _ $ #)
         Number,
-        Parameter,        // :name or :1
-        Operator,         // || <= >= <> != := and single punctuation
+        Parameter, // :name or :1
+        Operator,  // || <= >= <> != := and single punctuation
     };
 
     Kind kind;

@@ -7,9 +7,8 @@
 #include <QHash>
 #include <QSqlDriver>
 
-#include <sqlite3.h>
-
 #include <map>
+#include <sqlite3.h>
 
 namespace korva::db {
 
@@ -130,8 +129,8 @@ void registerConnectionFunctions(sqlite3 *db, const QString &user)
     rc = sqlite3_create_function_v2(db, "KORVA_NEXTVAL", 1, SQLITE_UTF8, state, nextvalFunction,
                                     nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
-        rc = sqlite3_create_function_v2(db, "KORVA_CURRVAL", 1, SQLITE_UTF8, state,
-                                        currvalFunction, nullptr, nullptr, nullptr);
+        rc = sqlite3_create_function_v2(db, "KORVA_CURRVAL", 1, SQLITE_UTF8, state, currvalFunction,
+                                        nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK)
         throw DbError(lastError(db));
@@ -230,8 +229,8 @@ void bind(sqlite3_stmt *stmt, int index, const QVariant &value)
             // Oracle has no empty string: empty text is NULL.
             rc = text.isEmpty() ? sqlite3_bind_null(stmt, index)
                                 : sqlite3_bind_text64(stmt, index, text.constData(),
-                                                      sqlite3_uint64(text.size()),
-                                                      SQLITE_TRANSIENT, SQLITE_UTF8);
+                                                      sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                                                      SQLITE_UTF8);
         }
         }
     }
@@ -267,12 +266,12 @@ bool onlyBlanks(const char *tail)
 class Statement
 {
 public:
-    Statement(sqlite3 *db, const BackendStatement &statement) : sql_(statement.sql)
+    Statement(sqlite3 *db, const BackendStatement &statement)
+        : sql_(statement.sql)
     {
         const QByteArray utf8 = statement.sql.toUtf8();
         const char *tail = nullptr;
-        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt_, &tail)
-            != SQLITE_OK)
+        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt_, &tail) != SQLITE_OK)
             throw DbError(lastError(db), sql_);
         if (!onlyBlanks(tail)) // the translator refuses these; never run a second statement
             throw DbError(QStringLiteral("Construção SQL não suportada: mais de um comando (;)"),
@@ -292,7 +291,8 @@ private:
 
 } // namespace
 
-SqliteBackend::SqliteBackend(const QSqlDatabase &connection) : db_(handleOf(connection))
+SqliteBackend::SqliteBackend(const QSqlDatabase &connection)
+    : db_(handleOf(connection))
 {
     prepareConnection(connection);
 }
@@ -308,7 +308,8 @@ sqlite3 *SqliteBackend::handleOf(const QSqlDatabase &connection)
                           .arg(connection.connectionName()));
     sqlite3 *db = *static_cast<sqlite3 *const *>(handle.data());
     if (!db)
-        throw DbError(QStringLiteral("A conexão '%1' está fechada.").arg(connection.connectionName()));
+        throw DbError(
+            QStringLiteral("A conexão '%1' está fechada.").arg(connection.connectionName()));
     return db;
 }
 
@@ -331,8 +332,7 @@ void SqliteBackend::prepareConnection(const QSqlDatabase &connection)
     sqliteExec(db, QStringLiteral("CREATE TEMP TABLE KORVA_CONNECTION (PREPARED INTEGER)"));
 }
 
-void SqliteBackend::addConnectionInitializer(const QString &name,
-                                             ConnectionInitializer initializer)
+void SqliteBackend::addConnectionInitializer(const QString &name, ConnectionInitializer initializer)
 {
     initializers().byName[name] = std::move(initializer);
 }
@@ -409,10 +409,10 @@ void SqliteBackend::run(const BackendStatement &statement, const ParameterSource
                 const QVariant &v = row[size_t(c)];
                 if (v.isNull())
                     continue;
-                column.type = v.typeId() == QMetaType::LongLong ? FieldType::Integer
-                              : v.typeId() == QMetaType::Double ? FieldType::Float
+                column.type = v.typeId() == QMetaType::LongLong     ? FieldType::Integer
+                              : v.typeId() == QMetaType::Double     ? FieldType::Float
                               : v.typeId() == QMetaType::QByteArray ? FieldType::Blob
-                                                                     : FieldType::String;
+                                                                    : FieldType::String;
                 break;
             }
         }

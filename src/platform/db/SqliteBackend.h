@@ -46,8 +46,8 @@ protected:
     OracleTranslator &translator() override;
 
 private:
-    void run(const BackendStatement &statement, const ParameterSource &parameters,
-             ResultSet *rows, qint64 &changes);
+    void run(const BackendStatement &statement, const ParameterSource &parameters, ResultSet *rows,
+             qint64 &changes);
     void exec(const char *sql);
 
     sqlite3 *db_;

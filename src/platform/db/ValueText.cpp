@@ -97,10 +97,10 @@ QDateTime toDateTime(const QVariant &value, const QString &fieldName)
     const QString text = value.toString().trimmed();
     if (text.isEmpty())
         return {};
-    for (const QString &format : {QStringLiteral("dd/MM/yyyy HH:mm:ss"),
-                                 QStringLiteral("dd/MM/yyyy HH:mm"), QStringLiteral("dd/MM/yyyy"),
-                                 QStringLiteral("yyyy-MM-dd HH:mm:ss"),
-                                 QStringLiteral("yyyy-MM-dd")}) {
+    for (const QString &format :
+         {QStringLiteral("dd/MM/yyyy HH:mm:ss"), QStringLiteral("dd/MM/yyyy HH:mm"),
+          QStringLiteral("dd/MM/yyyy"), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
+          QStringLiteral("yyyy-MM-dd")}) {
         const QDateTime parsed = QDateTime::fromString(text, format);
         if (parsed.isValid())
             return parsed;

@@ -31,9 +31,10 @@ protected:
         insertRow(2, QStringLiteral("MOTOR-02"), QStringLiteral("Motor da esteira"));
         insertRow(3, QStringLiteral("bomba-03"), QStringLiteral("Bomba dosadora"));
 
-        update.modifySql = {QStringLiteral("UPDATE KORVA_MAN.EQUIPAMENTO SET ID = :ID, TAG = :TAG,"),
-                            QStringLiteral(" DESCRICAO = :DESCRICAO, CUSTO = :CUSTO,"),
-                            QStringLiteral(" INSTALACAO = :INSTALACAO WHERE ID = :OLD_ID")};
+        update.modifySql = {
+            QStringLiteral("UPDATE KORVA_MAN.EQUIPAMENTO SET ID = :ID, TAG = :TAG,"),
+            QStringLiteral(" DESCRICAO = :DESCRICAO, CUSTO = :CUSTO,"),
+            QStringLiteral(" INSTALACAO = :INSTALACAO WHERE ID = :OLD_ID")};
         update.insertSql = {QStringLiteral("INSERT INTO KORVA_MAN.EQUIPAMENTO (ID, TAG, DESCRICAO,"
                                            " CUSTO, INSTALACAO)"),
                             QStringLiteral("VALUES (:ID, :TAG, :DESCRICAO, :CUSTO, :INSTALACAO)")};
@@ -74,16 +75,28 @@ protected:
 TEST_F(DatasetTest, CachedInsertEditDeleteAreStoredByApplyAndCommit)
 {
     QStringList events;
-    list.beforeInsert = [&](Query &) { events << QStringLiteral("beforeInsert"); };
+    list.beforeInsert = [&](Query &) {
+        events << QStringLiteral("beforeInsert");
+    };
     list.onNewRecord = [&](Query &q) {
         events << QStringLiteral("onNewRecord");
         q.fieldByName(QStringLiteral("CUSTO")).setAsFloat(10.5);
     };
-    list.afterInsert = [&](Query &) { events << QStringLiteral("afterInsert"); };
-    list.beforePost = [&](Query &) { events << QStringLiteral("beforePost"); };
-    list.afterPost = [&](Query &) { events << QStringLiteral("afterPost"); };
-    list.beforeDelete = [&](Query &) { events << QStringLiteral("beforeDelete"); };
-    list.afterDelete = [&](Query &) { events << QStringLiteral("afterDelete"); };
+    list.afterInsert = [&](Query &) {
+        events << QStringLiteral("afterInsert");
+    };
+    list.beforePost = [&](Query &) {
+        events << QStringLiteral("beforePost");
+    };
+    list.afterPost = [&](Query &) {
+        events << QStringLiteral("afterPost");
+    };
+    list.beforeDelete = [&](Query &) {
+        events << QStringLiteral("beforeDelete");
+    };
+    list.afterDelete = [&](Query &) {
+        events << QStringLiteral("afterDelete");
+    };
     list.Open();
     ASSERT_EQ(list.recordCount(), 3);
 
@@ -116,9 +129,9 @@ TEST_F(DatasetTest, CachedInsertEditDeleteAreStoredByApplyAndCommit)
 
     EXPECT_FALSE(list.updatesPending());
     EXPECT_EQ(stored(), (QStringList{"1:BOMBA-01", "4:VALV-04", "20:MOTOR-20"}));
-    EXPECT_EQ(events, (QStringList{"beforeInsert", "onNewRecord", "afterInsert", "beforePost",
-                                   "afterPost", "beforePost", "afterPost", "beforeDelete",
-                                   "afterDelete"}));
+    EXPECT_EQ(events,
+              (QStringList{"beforeInsert", "onNewRecord", "afterInsert", "beforePost", "afterPost",
+                           "beforePost", "afterPost", "beforeDelete", "afterDelete"}));
 }
 
 TEST_F(DatasetTest, PostThenCommitUpdatesStoresTheRowAtOnce)
@@ -173,8 +186,8 @@ TEST_F(DatasetTest, FailedApplyInsideTransactionStoresNothingAndCanBeRetried)
         transaction.commit();
     }
     list.commitUpdates();
-    EXPECT_EQ(stored(), (QStringList{"1:BOMBA-01", "2:MOTOR-02", "3:bomba-03", "5:COMP-05",
-                                     "6:COMP-06"}));
+    EXPECT_EQ(stored(),
+              (QStringList{"1:BOMBA-01", "2:MOTOR-02", "3:bomba-03", "5:COMP-05", "6:COMP-06"}));
 }
 
 TEST_F(DatasetTest, CommitUpdatesRewritesChangesWhoseTransactionRolledBack)
@@ -256,7 +269,9 @@ TEST_F(DatasetTest, RefusingHandlerStopsTheOperation)
         if (q.fieldByName(QStringLiteral("TAG")).isNull())
             throw DbError(QStringLiteral("Informe a TAG."));
     };
-    list.beforeDelete = [](Query &) { throw DbError(QStringLiteral("Não pode excluir.")); };
+    list.beforeDelete = [](Query &) {
+        throw DbError(QStringLiteral("Não pode excluir."));
+    };
     list.Open();
     list.append();
     EXPECT_THROW(list.post(), DbError);
@@ -270,8 +285,7 @@ TEST_F(DatasetTest, RefusingHandlerStopsTheOperation)
 TEST_F(DatasetTest, WritingOutsideEditStateIsRefused)
 {
     list.Open();
-    EXPECT_THROW(list.fieldByName(QStringLiteral("TAG")).setAsString(QStringLiteral("X")),
-                 DbError);
+    EXPECT_THROW(list.fieldByName(QStringLiteral("TAG")).setAsString(QStringLiteral("X")), DbError);
 }
 
 TEST_F(DatasetTest, WithoutCacheAPostIsWrittenAtOnce)
@@ -348,7 +362,8 @@ TEST_F(DatasetTest, FieldsReadAndWriteTheirTypes)
 
     // A date computed by an expression is a date once the screen declares it.
     Query q;
-    q.setSql(QStringLiteral("SELECT INSTALACAO + 1 PROXIMA FROM KORVA_MAN.EQUIPAMENTO WHERE ID = 1"));
+    q.setSql(
+        QStringLiteral("SELECT INSTALACAO + 1 PROXIMA FROM KORVA_MAN.EQUIPAMENTO WHERE ID = 1"));
     q.declareFieldType(QStringLiteral("proxima"), FieldType::DateTime);
     q.Open();
     EXPECT_EQ(q.fieldByName(QStringLiteral("PROXIMA")).value().toDateTime(), installed.addDays(1));
@@ -416,7 +431,8 @@ TEST_F(DatasetTest, BadInputGivesAClearErrorAndChangesNothing)
          QStringLiteral("Construção SQL não suportada: mais de um comando (;)")},
         {"refused by the database",
          [&] {
-             q.setSql(QStringLiteral("INSERT INTO KORVA_MAN.EQUIPAMENTO (ID, TAG) VALUES (1, 'X')"));
+             q.setSql(
+                 QStringLiteral("INSERT INTO KORVA_MAN.EQUIPAMENTO (ID, TAG) VALUES (1, 'X')"));
              q.ExecSQL();
          },
          QStringLiteral("UNIQUE constraint failed: KORVA_MAN__EQUIPAMENTO.ID")},
@@ -442,8 +458,7 @@ TEST_F(DatasetTest, AnonymousBlockIsAllOrNothing)
 {
     Query block;
     block.setSql(QStringList{
-        QStringLiteral("BEGIN"),
-        QStringLiteral("  DELETE KORVA_MAN.EQUIPAMENTO WHERE ID = :ID;"),
+        QStringLiteral("BEGIN"), QStringLiteral("  DELETE KORVA_MAN.EQUIPAMENTO WHERE ID = :ID;"),
         QStringLiteral("  INSERT INTO KORVA_MAN.EQUIPAMENTO (ID, TAG) VALUES (:ID, NULL);"),
         QStringLiteral("END;")});
     block.paramByName(QStringLiteral("ID")).setAsInteger(1);
@@ -451,11 +466,9 @@ TEST_F(DatasetTest, AnonymousBlockIsAllOrNothing)
     EXPECT_EQ(stored().size(), 3);
 
     block.setSql(QStringList{
-        QStringLiteral("BEGIN"),
-        QStringLiteral("  DELETE KORVA_MAN.EQUIPAMENTO WHERE ID = :ID;"),
+        QStringLiteral("BEGIN"), QStringLiteral("  DELETE KORVA_MAN.EQUIPAMENTO WHERE ID = :ID;"),
         QStringLiteral("  INSERT INTO KORVA_MAN.EQUIPAMENTO (ID, TAG) VALUES (:ID, 'NOVA');"),
-        QStringLiteral("  NULL;"),
-        QStringLiteral("END;")});
+        QStringLiteral("  NULL;"), QStringLiteral("END;")});
     block.ExecSQL();
     EXPECT_EQ(stored().first(), QStringLiteral("1:NOVA"));
 }
@@ -520,7 +533,9 @@ TEST(DatabaseConnection, OwnLoginRunsAfterConnectAndFailsWithIt)
     EXPECT_EQ(q.fieldByName(QStringLiteral("N")).asInteger(), 1);
 
     own.close();
-    own.afterConnect = [](db::Database &) { throw DbError(QStringLiteral("role refused")); };
+    own.afterConnect = [](db::Database &) {
+        throw DbError(QStringLiteral("role refused"));
+    };
     EXPECT_THROW(own.open(), DbError);
     EXPECT_FALSE(own.isConnected());
 

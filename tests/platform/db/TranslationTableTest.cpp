@@ -133,7 +133,8 @@ TEST(TranslationTable, EveryCaseTranslatesAndRuns)
         connection.database().execute(statement);
 
     for (const TranslationCase &c : file.cases) {
-        SCOPED_TRACE(QStringLiteral("translations.txt:%1 %2").arg(c.line).arg(c.name).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("translations.txt:%1 %2").arg(c.line).arg(c.name).toStdString());
         db::Query query;
         try {
             EXPECT_EQ(translated(c.oracle).toStdString(), c.sqlite.toStdString());
