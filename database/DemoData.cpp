@@ -159,9 +159,10 @@ QString userNameFor(const QString &first, const QString &last)
 class DemoGenerator
 {
 public:
-    DemoGenerator(db::Database &database, int size)
+    DemoGenerator(db::Database &database, int size, const QString &demoPassword)
         : database_(database)
         , size_(size)
+        , demoPassword_(demoPassword)
         , random_(demoSeed)
     {}
 
@@ -295,11 +296,12 @@ private:
 
     void databaseUsers()
     {
-        setPassword(database_, QString::fromLatin1(demoUser), QString::fromLatin1(demoPassword));
+        setPassword(database_, QString::fromLatin1(demoUser), demoPassword_);
     }
 
     db::Database &database_;
     const int size_;
+    const QString demoPassword_;
     QRandomGenerator random_;
     std::vector<int> companyCodes_;
     std::vector<int> employeeCodes_;
@@ -345,7 +347,7 @@ private:
 
 } // namespace
 
-void generateDemoData(db::Database &database, int size)
+void generateDemoData(db::Database &database, int size, const QString &demoPassword)
 {
     if (size < 1)
         throw db::DbError(
@@ -357,11 +359,11 @@ void generateDemoData(db::Database &database, int size)
     if (count(database, QStringLiteral("SELECT COUNT(*) N FROM KORVA_FIS.EMPRESA")) > 0)
         throw db::DbError(QStringLiteral("O banco de dados já tem empresas cadastradas; os dados "
                                          "de demonstração só são gerados num banco vazio."));
-    DemoGenerator(database, size).run();
+    DemoGenerator(database, size, demoPassword).run();
     transaction.commit();
 }
 
-void createDemoDatabase(const QString &sqliteFile, int size)
+void createDemoDatabase(const QString &sqliteFile, int size, const QString &demoPassword)
 {
     if (size < 1)
         throw db::DbError(
@@ -397,7 +399,7 @@ void createDemoDatabase(const QString &sqliteFile, int size)
         }
         installSchema(database);
         if (count(database, QStringLiteral("SELECT COUNT(*) N FROM KORVA_FIS.EMPRESA")) == 0)
-            generateDemoData(database, size);
+            generateDemoData(database, size, demoPassword);
     }
 }
 

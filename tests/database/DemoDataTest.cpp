@@ -17,6 +17,9 @@ using korva::test::SuiteConnection;
 
 namespace {
 
+// The password a host would take from its settings for the demo database.
+const QString demoPassword = QStringLiteral("demo-senha");
+
 // Every generated row; of the users only what does not depend on the random salt.
 QStringList dump(const QString &file)
 {
@@ -47,9 +50,9 @@ TEST(DemoData, SameSizeGivesSameRowsAndTheDemoLogin)
     const QString first = dir.file(QStringLiteral("demo1.db"));
     const QString second = dir.file(QStringLiteral("demo2.db"));
     const QString bigger = dir.file(QStringLiteral("demo3.db"));
-    korva::suite::createDemoDatabase(first, 1);
-    korva::suite::createDemoDatabase(second, 1);
-    korva::suite::createDemoDatabase(bigger, 3);
+    korva::suite::createDemoDatabase(first, 1, demoPassword);
+    korva::suite::createDemoDatabase(second, 1, demoPassword);
+    korva::suite::createDemoDatabase(bigger, 3, demoPassword);
 
     EXPECT_EQ(dump(first), dump(second));
     const QString employees = QStringLiteral("SELECT COUNT(*) FROM KORVA_RH.FUNCIONARIO");
@@ -70,8 +73,7 @@ TEST(DemoData, SameSizeGivesSameRowsAndTheDemoLogin)
     EXPECT_GT(c.value(QStringLiteral("SELECT COUNT(USERNAME) FROM KORVA_RH.FUNCIONARIO")).toInt(),
               1);
 
-    korva::suite::verifySqliteLogin(c.qtConnectionName(), QStringLiteral("DEMO"),
-                                    QStringLiteral("demo"));
+    korva::suite::verifySqliteLogin(c.qtConnectionName(), QStringLiteral("DEMO"), demoPassword);
     EXPECT_THROW(korva::suite::verifySqliteLogin(c.qtConnectionName(), QStringLiteral("DEMO"),
                                                  QStringLiteral("DEMO")),
                  DbError);
@@ -88,7 +90,7 @@ TEST(DemoData, ExistingFilesAreNeverOverwritten)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("anotações importantes\n");
     }
-    EXPECT_THROW(korva::suite::createDemoDatabase(text, 1), DbError);
+    EXPECT_THROW(korva::suite::createDemoDatabase(text, 1, demoPassword), DbError);
     {
         QFile f(text);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -106,13 +108,13 @@ TEST(DemoData, ExistingFilesAreNeverOverwritten)
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("outro"));
-    EXPECT_THROW(korva::suite::createDemoDatabase(other, 1), DbError);
+    EXPECT_THROW(korva::suite::createDemoDatabase(other, 1, demoPassword), DbError);
     EXPECT_EQ(count(other, QStringLiteral("SELECT COUNT(*) FROM sqlite_master")), 1);
 
     // An empty file is as good as none.
     const QString empty = dir.file(QStringLiteral("vazio.db"));
     QFile(empty).open(QIODevice::WriteOnly);
-    korva::suite::createDemoDatabase(empty, 1);
+    korva::suite::createDemoDatabase(empty, 1, demoPassword);
     EXPECT_GE(count(empty, QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.EMPRESA")), 3);
 
     // A suite database keeps its data; the generator refuses to add to it.
@@ -120,9 +122,9 @@ TEST(DemoData, ExistingFilesAreNeverOverwritten)
         SuiteConnection c(empty);
         c.db().execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET NOME_FANTASIA = 'Alterada' "
                                       "WHERE CODIGO_EMPRESA = 1"));
-        EXPECT_THROW(korva::suite::generateDemoData(c.db(), 1), DbError);
+        EXPECT_THROW(korva::suite::generateDemoData(c.db(), 1, demoPassword), DbError);
     }
-    korva::suite::createDemoDatabase(empty, 2);
+    korva::suite::createDemoDatabase(empty, 2, demoPassword);
     EXPECT_EQ(count(empty, QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.EMPRESA "
                                           "WHERE NOME_FANTASIA = 'Alterada'")),
               1);
