@@ -371,12 +371,22 @@ TEST_F(DatasetTest, FieldsReadAndWriteTheirTypes)
 
 TEST_F(DatasetTest, NavigationWalksEveryRowOnce)
 {
+    QStringList events;
+    list.beforeOpen = [&](Query &) { events << QStringLiteral("beforeOpen"); };
+    list.afterOpen = [&](Query &) { events << QStringLiteral("afterOpen"); };
+    list.afterScroll = [&](Query &q) {
+        events << QStringLiteral("scroll:") + q.fieldByName(QStringLiteral("ID")).asString();
+    };
     list.Open();
+    EXPECT_EQ(events, (QStringList{"beforeOpen", "afterOpen", "scroll:1"}));
+    events.clear();
     EXPECT_TRUE(list.bof());
     QList<qint64> ids;
     for (list.first(); !list.eof(); list.next())
         ids << list.fieldByName(QStringLiteral("ID")).asInteger();
     EXPECT_EQ(ids, (QList<qint64>{1, 2, 3}));
+    EXPECT_EQ(events, (QStringList{"scroll:1", "scroll:2", "scroll:3"}))
+        << "next at the last row moves nowhere and scrolls nothing";
     list.prior();
     EXPECT_EQ(list.recNo(), 1);
 
