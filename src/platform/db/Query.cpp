@@ -70,22 +70,17 @@ QString Field::asString() const
 
 qint64 Field::asInteger() const
 {
-    const QVariant v = value();
-    if (v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::QDateTime)
-        return qint64(toDayCount(v.toDateTime()));
-    return qint64(std::llround(toNumber(v, name())));
+    return qint64(std::llround(asFloat()));
 }
 
 double Field::asFloat() const
 {
-    const QVariant v = value();
-    if (v.isNull())
+    // A date's day count as stored: no round trip through QDateTime.
+    const RowValues *values = query_->currentValues();
+    const QVariant &stored = values ? (*values)[size_t(index_)] : QVariant();
+    if (stored.isNull())
         return 0;
-    if (v.typeId() == QMetaType::QDateTime)
-        return toDayCount(v.toDateTime());
-    return toNumber(v, name());
+    return toNumber(dataType() == FieldType::DateTime ? stored : value(), name());
 }
 
 QDateTime Field::asDateTime() const
@@ -467,6 +462,7 @@ void Query::startInsert(int at)
         cancel();
         throw;
     }
+    modified_ = false; // defaults alone do not make a row worth posting
     fire(afterInsert);
     fire(afterScroll);
 }

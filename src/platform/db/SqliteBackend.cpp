@@ -374,6 +374,8 @@ void SqliteBackend::run(const BackendStatement &statement, const ParameterSource
         bind(stmt.get(), int(i + 1), parameters(statement.parameters[i]));
 
     const int columnCount = rows ? sqlite3_column_count(stmt.get()) : 0;
+    if (rows && columnCount == 0) // refused before it runs: Open must never write
+        throw DbError(QStringLiteral("O comando não retorna linhas."), stmt.sql());
     if (rows) {
         rows->columns.clear();
         rows->rows.clear();

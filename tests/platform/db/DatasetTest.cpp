@@ -243,10 +243,15 @@ TEST_F(DatasetTest, RowChangedByAnotherSessionIsNotOverwritten)
 
 TEST_F(DatasetTest, CancelAndAutomaticPostOnNavigation)
 {
+    list.onNewRecord = [](Query &q) { q.fieldByName(QStringLiteral("CUSTO")).setAsFloat(1); };
     list.Open();
     list.insert();
     list.cancel(); // nothing typed: the new row goes away
     EXPECT_EQ(list.recordCount(), 3);
+    list.append();
+    list.first(); // only the defaults: leaving cancels the row instead of posting it
+    EXPECT_EQ(list.recordCount(), 3);
+    EXPECT_FALSE(list.updatesPending());
 
     list.edit();
     list.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("Trocada"));
@@ -446,6 +451,12 @@ TEST_F(DatasetTest, BadInputGivesAClearErrorAndChangesNothing)
              q.ExecSQL();
          },
          QStringLiteral("UNIQUE constraint failed: KORVA_MAN__EQUIPAMENTO.ID")},
+        {"opening a statement without rows",
+         [&] {
+             q.setSql(QStringLiteral("DELETE KORVA_MAN.EQUIPAMENTO"));
+             q.Open();
+         },
+         QStringLiteral("O comando não retorna linhas.")},
         {"unknown table",
          [&] {
              q.setSql(QStringLiteral("SELECT * FROM KORVA_MAN.NAO_EXISTE"));
