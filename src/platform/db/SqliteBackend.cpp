@@ -5,9 +5,11 @@
 #include "SqliteFunctions.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDriver>
 
 #include <map>
+#include <optional>
 #include <sqlite3.h>
 
 namespace korva::db {
@@ -138,7 +140,7 @@ void registerConnectionFunctions(sqlite3 *db, const QString &user)
 
 // SCHEMA__NAME split back into owner and name for the catalog view.
 const char *const catalogSql = R"(
-CREATE TEMP VIEW KORVA_ALL_TRIGGERS AS
+CREATE TEMP VIEW IF NOT EXISTS KORVA_ALL_TRIGGERS AS
 SELECT CASE WHEN INSTR(name, '__') > 0 THEN UPPER(SUBSTR(name, 1, INSTR(name, '__') - 1)) END
            AS OWNER,
        UPPER(CASE WHEN INSTR(name, '__') > 0 THEN SUBSTR(name, INSTR(name, '__') + 2)
@@ -151,15 +153,38 @@ SELECT CASE WHEN INSTR(name, '__') > 0 THEN UPPER(SUBSTR(name, 1, INSTR(name, '_
   FROM sqlite_master WHERE type = 'trigger'
 )";
 
-bool isPrepared(sqlite3 *db)
+// The initializers that already ran on a connection, or nothing when the connection was never
+// prepared. Kept in a table of the connection itself, so a new connection that reuses a freed
+// handle's address is never taken for a prepared one.
+std::optional<QSet<QString>> preparedParts(sqlite3 *db)
 {
     sqlite3_stmt *stmt = nullptr;
-    const char *sql = "SELECT 1 FROM temp.sqlite_master WHERE name = 'KORVA_CONNECTION'";
-    bool found = false;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK)
-        found = sqlite3_step(stmt) == SQLITE_ROW;
+    if (sqlite3_prepare_v2(db, "SELECT NAME FROM temp.KORVA_CONNECTION", -1, &stmt, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return std::nullopt;
+    }
+    QSet<QString> names;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        names.insert(
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))));
     sqlite3_finalize(stmt);
-    return found;
+    return names;
+}
+
+void prepareBase(sqlite3 *db, const QString &user)
+{
+    sqlite3_busy_timeout(db, 10000);
+    sqliteExec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+    // Oracle's LIKE tells upper from lower case; searches that should not say UPPER().
+    sqliteExec(db, QStringLiteral("PRAGMA case_sensitive_like = ON"));
+    sqlite::registerOracleFunctions(db);
+    registerConnectionFunctions(db, user);
+    sqliteExec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))"));
+    sqliteExec(db, QStringLiteral("INSERT INTO temp.DUAL (DUMMY) SELECT 'X' "
+                                  "WHERE NOT EXISTS (SELECT 1 FROM temp.DUAL)"));
+    sqliteExec(db, QString::fromUtf8(catalogSql));
+    sqliteExec(db, QStringLiteral("CREATE TEMP TABLE KORVA_CONNECTION (NAME TEXT PRIMARY KEY)"));
 }
 
 FieldType typeFromDeclaration(const char *declared)
@@ -316,20 +341,19 @@ sqlite3 *SqliteBackend::handleOf(const QSqlDatabase &connection)
 void SqliteBackend::prepareConnection(const QSqlDatabase &connection)
 {
     sqlite3 *db = handleOf(connection);
-    if (isPrepared(db))
-        return;
-    sqlite3_busy_timeout(db, 10000);
-    sqliteExec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
-    // Oracle's LIKE tells upper from lower case; searches that should not say UPPER().
-    sqliteExec(db, QStringLiteral("PRAGMA case_sensitive_like = ON"));
-    sqlite::registerOracleFunctions(db);
-    registerConnectionFunctions(db, connection.userName());
-    sqliteExec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))"));
-    sqliteExec(db, QStringLiteral("INSERT INTO temp.DUAL (DUMMY) VALUES ('X')"));
-    sqliteExec(db, QString::fromUtf8(catalogSql));
-    for (const auto &[name, initializer] : initializers().byName)
+    std::optional<QSet<QString>> done = preparedParts(db);
+    if (!done) {
+        prepareBase(db, connection.userName());
+        done.emplace();
+    }
+    // An initializer added after the connection was first prepared still runs, once.
+    for (const auto &[name, initializer] : initializers().byName) {
+        if (done->contains(name))
+            continue;
         initializer(db);
-    sqliteExec(db, QStringLiteral("CREATE TEMP TABLE KORVA_CONNECTION (PREPARED INTEGER)"));
+        sqliteExec(db, QStringLiteral("INSERT INTO temp.KORVA_CONNECTION (NAME) VALUES ('%1')")
+                           .arg(QString(name).replace(u'\'', QStringLiteral("''"))));
+    }
 }
 
 void SqliteBackend::addConnectionInitializer(const QString &name, ConnectionInitializer initializer)

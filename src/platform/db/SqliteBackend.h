@@ -33,12 +33,12 @@ public:
     static sqlite3 *handleOf(const QSqlDatabase &connection);
 
     // Registers the dialect's functions, DUAL and the catalog views on a connection, then runs
-    // every initializer added below. Runs once per connection, whoever opened it (the module
-    // or the host); a second call on the same connection does nothing.
+    // every initializer added below, each once per connection, whoever opened it (the module
+    // or the host). Calling it again runs only initializers added since.
     static void prepareConnection(const QSqlDatabase &connection);
 
-    // Code that the suite database runs on each new connection (its functions, its
-    // session-private tables). Add initializers before any connection is prepared.
+    // Code that the suite database runs on each connection (its functions, its
+    // session-private tables), identified by name.
     using ConnectionInitializer = std::function<void(sqlite3 *)>;
     static void addConnectionInitializer(const QString &name, ConnectionInitializer initializer);
 

@@ -1,6 +1,7 @@
 #include "Database.h"
 #include "DbError.h"
 #include "Query.h"
+#include "SqliteBackend.h"
 #include "SqliteConnection.h"
 #include "TempDir.h"
 
@@ -527,6 +528,21 @@ TEST(DatabaseConnection, NamesIgnoreCaseAndAttachNeverClosesTheHostsConnection)
     EXPECT_FALSE(q.isOpen());
     EXPECT_FALSE(host.database().isConnected());
     EXPECT_TRUE(QSqlDatabase::database(host.qtConnectionName(), false).isOpen());
+}
+
+TEST(DatabaseConnection, InitializersRunOncePerConnectionEvenWhenAddedLate)
+{
+    test::TempDir dir;
+    test::SqliteConnection host(dir.file(QStringLiteral("late.db")));
+    int runs = 0;
+    db::SqliteBackend::addConnectionInitializer(QStringLiteral("late-test"), [&](sqlite3 *) {
+        ++runs;
+    });
+    host.database().attach(host.qtConnectionName()); // prepared before: only the new part runs
+    host.database().attach(host.qtConnectionName());
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(host.value(QStringLiteral("SELECT COUNT(*) FROM DUAL")).toInt(), 1);
+    db::SqliteBackend::addConnectionInitializer(QStringLiteral("late-test"), [](sqlite3 *) {});
 }
 
 TEST(DatabaseConnection, OwnLoginRunsAfterConnectAndFailsWithIt)
