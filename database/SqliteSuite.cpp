@@ -20,6 +20,7 @@
 #include "DbError.h"
 #include "ErrorMessages.h"
 #include "SqliteBackend.h"
+#include "SqliteFunctionSupport.h"
 
 #include <QString>
 
@@ -32,7 +33,9 @@ namespace korva::suite {
 
 namespace {
 
-using Function = void (*)(sqlite3_context *, int, sqlite3_value **);
+using Function = db::sqlite::ScalarFunction;
+using db::sqlite::guarded;
+using db::sqlite::resultError;
 
 // Oracle's global temporary tables (ON COMMIT PRESERVE ROWS): private to the connection,
 // rows kept across commits.
@@ -77,12 +80,6 @@ void destroySession(void *session)
 Session &sessionOf(sqlite3_context *context)
 {
     return *static_cast<Session *>(sqlite3_user_data(context));
-}
-
-void fail(sqlite3_context *context, const QString &message)
-{
-    const QByteArray utf8 = message.toUtf8();
-    sqlite3_result_error(context, utf8.constData(), int(utf8.size()));
 }
 
 int flag(sqlite3_value *value)
@@ -135,9 +132,9 @@ void setEmpresa(sqlite3_context *context, int, sqlite3_value **argv)
                std::floor(sqlite3_value_double(value)) == sqlite3_value_double(value)) {
         session.empresa = qint64(sqlite3_value_double(value));
     } else {
-        fail(context, QStringLiteral("Código de empresa inválido: '%1'.")
-                          .arg(QString::fromUtf8(
-                              reinterpret_cast<const char *>(sqlite3_value_text(value)))));
+        resultError(context, QStringLiteral("Código de empresa inválido: '%1'.")
+                                 .arg(QString::fromUtf8(
+                                     reinterpret_cast<const char *>(sqlite3_value_text(value)))));
         return;
     }
     sqlite3_result_null(context);
@@ -177,20 +174,6 @@ void mensagemErro(sqlite3_context *context, int, sqlite3_value **argv)
         reinterpret_cast<const char *>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
     const QByteArray text = userMessage(raw).toUtf8();
     sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-}
-
-// An exception must not unwind through SQLite's C frames.
-template<Function function> void guarded(sqlite3_context *context, int argc, sqlite3_value **argv)
-{
-    try {
-        function(context, argc, argv);
-    } catch (const std::bad_alloc &) {
-        sqlite3_result_error_nomem(context);
-    } catch (const db::DbError &error) {
-        fail(context, error.message());
-    } catch (const std::exception &error) {
-        sqlite3_result_error(context, error.what(), -1);
-    }
 }
 
 struct Registration

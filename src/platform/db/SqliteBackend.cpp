@@ -3,6 +3,7 @@
 #include "DayCount.h"
 #include "DbError.h"
 #include "SqliteFunctions.h"
+#include "SqliteFunctionSupport.h"
 
 #include <QHash>
 #include <QSet>
@@ -68,8 +69,7 @@ QString sequenceArgument(sqlite3_value *value)
 
 void resultMissingSequence(sqlite3_context *context, const QString &name)
 {
-    const QByteArray message = QStringLiteral("sequence does not exist: %1").arg(name).toUtf8();
-    sqlite3_result_error(context, message.constData(), int(message.size()));
+    sqlite::resultError(context, QStringLiteral("sequence does not exist: %1").arg(name));
 }
 
 // A sequence is a row of KORVA_SEQUENCE moved on by this function. Unlike Oracle, a value
@@ -102,8 +102,7 @@ void nextvalFunction(sqlite3_context *context, int, sqlite3_value **argv)
         resultMissingSequence(context, name);
         return;
     }
-    const QByteArray message = lastError(db).toUtf8();
-    sqlite3_result_error(context, message.constData(), int(message.size()));
+    sqlite::resultError(context, lastError(db));
 }
 
 void currvalFunction(sqlite3_context *context, int, sqlite3_value **argv)
@@ -114,25 +113,27 @@ void currvalFunction(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_result_int64(context, *found);
         return;
     }
-    const QByteArray message =
-        QStringLiteral("sequence %1.CURRVAL is not yet defined in this session").arg(name).toUtf8();
-    sqlite3_result_error(context, message.constData(), int(message.size()));
+    sqlite::resultError(
+        context,
+        QStringLiteral("sequence %1.CURRVAL is not yet defined in this session").arg(name));
 }
 
 void registerConnectionFunctions(sqlite3 *db, const QString &user)
 {
     auto *state = new ConnectionState{user.toUpper().toUtf8(), {}};
     // The first registration owns the state; SQLite frees it with the connection.
-    int rc = sqlite3_create_function_v2(db, "KORVA_USER", 0, SQLITE_UTF8, state, userFunction,
-                                        nullptr, nullptr, destroyState);
+    int rc =
+        sqlite3_create_function_v2(db, "KORVA_USER", 0, SQLITE_UTF8, state,
+                                   sqlite::guarded<userFunction>, nullptr, nullptr, destroyState);
     if (rc != SQLITE_OK) {
         throw DbError(lastError(db));
     }
-    rc = sqlite3_create_function_v2(db, "KORVA_NEXTVAL", 1, SQLITE_UTF8, state, nextvalFunction,
-                                    nullptr, nullptr, nullptr);
+    rc = sqlite3_create_function_v2(db, "KORVA_NEXTVAL", 1, SQLITE_UTF8, state,
+                                    sqlite::guarded<nextvalFunction>, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
-        rc = sqlite3_create_function_v2(db, "KORVA_CURRVAL", 1, SQLITE_UTF8, state, currvalFunction,
-                                        nullptr, nullptr, nullptr);
+        rc =
+            sqlite3_create_function_v2(db, "KORVA_CURRVAL", 1, SQLITE_UTF8, state,
+                                       sqlite::guarded<currvalFunction>, nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK)
         throw DbError(lastError(db));

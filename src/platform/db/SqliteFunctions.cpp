@@ -22,6 +22,7 @@
 
 #include "DayCount.h"
 #include "DbError.h"
+#include "SqliteFunctionSupport.h"
 
 #include <QDateTime>
 #include <QString>
@@ -40,7 +41,7 @@ namespace korva::db::sqlite {
 
 namespace {
 
-using Function = void (*)(sqlite3_context *, int, sqlite3_value **);
+using Function = ScalarFunction;
 
 // ---------------------------------------------------------------------------------------------
 // Values in and out
@@ -343,16 +344,10 @@ void resultText(sqlite3_context *context, const std::u32string &text)
     resultText(context, QString::fromStdU32String(text).toStdString());
 }
 
-void fail(sqlite3_context *context, const QString &message)
-{
-    const QByteArray utf8 = message.toUtf8();
-    sqlite3_result_error(context, utf8.constData(), int(utf8.size()));
-}
-
 void failNotNumber(sqlite3_context *context, const char *function, sqlite3_value *value)
 {
-    fail(context, QStringLiteral("%1: o valor '%2' não é um número válido")
-                      .arg(QLatin1String(function), shown(value)));
+    resultError(context, QStringLiteral("%1: o valor '%2' não é um número válido")
+                             .arg(QLatin1String(function), shown(value)));
 }
 
 std::u32string charactersOf(const std::string &utf8)
@@ -766,15 +761,16 @@ void toDate(sqlite3_context *context, int argc, sqlite3_value **argv)
     }
     const auto mask = parseDateMask(*maskText);
     if (!mask) {
-        fail(context, QStringLiteral("TO_DATE: máscara de data não suportada '%1'")
-                          .arg(QString::fromStdString(*maskText)));
+        resultError(context, QStringLiteral("TO_DATE: máscara de data não suportada '%1'")
+                                 .arg(QString::fromStdString(*maskText)));
         return;
     }
     const auto dayCount = parseDate(*text, *mask);
     if (!dayCount) {
-        fail(context,
-             QStringLiteral("TO_DATE: o valor '%1' não é uma data válida para a máscara '%2'")
-                 .arg(QString::fromStdString(*text), QString::fromStdString(*maskText)));
+        resultError(
+            context,
+            QStringLiteral("TO_DATE: o valor '%1' não é uma data válida para a máscara '%2'")
+                .arg(QString::fromStdString(*text), QString::fromStdString(*maskText)));
         return;
     }
     sqlite3_result_double(context, *dayCount);
@@ -795,8 +791,8 @@ void toChar(sqlite3_context *context, int argc, sqlite3_value **argv)
     const auto numberMask = parseNumberMask(*maskText);
     const auto dateMask = numberMask ? std::nullopt : parseDateMask(*maskText);
     if (!numberMask && !dateMask) {
-        fail(context, QStringLiteral("TO_CHAR: máscara de formato não suportada '%1'")
-                          .arg(QString::fromStdString(*maskText)));
+        resultError(context, QStringLiteral("TO_CHAR: máscara de formato não suportada '%1'")
+                                 .arg(QString::fromStdString(*maskText)));
         return;
     }
     const auto number = numberOf(argv[0]);
@@ -891,8 +887,8 @@ void truncValue(sqlite3_context *context, int argc, sqlite3_value **argv)
     const std::string_view format = rawText(argv[1]);
     const auto unit = truncUnit(format);
     if (!unit) {
-        fail(context, QStringLiteral("TRUNC: formato de data não suportado '%1'")
-                          .arg(QString::fromUtf8(format.data(), qsizetype(format.size()))));
+        resultError(context, QStringLiteral("TRUNC: formato de data não suportado '%1'")
+                                 .arg(QString::fromUtf8(format.data(), qsizetype(format.size()))));
         return;
     }
     sqlite3_result_double(context, truncDate(number->toDouble(), *unit));
@@ -979,9 +975,9 @@ bool decodeMatches(sqlite3_value *a, sqlite3_value *b)
 void decode(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     if (argc < 3) {
-        fail(context, QStringLiteral("DECODE: são necessários ao menos 3 argumentos "
-                                     "(expressão, busca e resultado), mas foram passados %1")
-                          .arg(argc));
+        resultError(context, QStringLiteral("DECODE: são necessários ao menos 3 argumentos "
+                                            "(expressão, busca e resultado), mas foram passados %1")
+                                 .arg(argc));
         return;
     }
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -1067,9 +1063,10 @@ void instr(sqlite3_context *context, int argc, sqlite3_value **argv)
         (argc > 3 && !integerArgument(context, "INSTR", argv[3], occurrence)))
         return;
     if (occurrence < 1) {
-        fail(context, QStringLiteral("INSTR: a ocorrência '%1' está fora do intervalo permitido "
-                                     "(deve ser 1 ou mais)")
-                          .arg(occurrence));
+        resultError(context,
+                    QStringLiteral("INSTR: a ocorrência '%1' está fora do intervalo permitido "
+                                   "(deve ser 1 ou mais)")
+                        .arg(occurrence));
         return;
     }
 
@@ -1142,26 +1139,14 @@ void nextDay(sqlite3_context *context, int, sqlite3_value **argv)
     }
     const auto target = dayOfWeekNamed(*name);
     if (!target) {
-        fail(context, QStringLiteral("NEXT_DAY: o valor '%1' não é um dia da semana válido")
-                          .arg(QString::fromStdString(*name)));
+        resultError(context, QStringLiteral("NEXT_DAY: o valor '%1' não é um dia da semana válido")
+                                 .arg(QString::fromStdString(*name)));
         return;
     }
     const QDateTime value = fromDayCount(dayCount->toDouble());
     const int ahead = (*target - value.date().dayOfWeek() + 7) % 7;
     sqlite3_result_double(context,
                           dayCountOf(value.date().addDays(ahead == 0 ? 7 : ahead), value.time()));
-}
-
-// An exception must not unwind through SQLite's C frames.
-template<Function function> void guarded(sqlite3_context *context, int argc, sqlite3_value **argv)
-{
-    try {
-        function(context, argc, argv);
-    } catch (const std::bad_alloc &) {
-        sqlite3_result_error_nomem(context);
-    } catch (const std::exception &error) {
-        sqlite3_result_error(context, error.what(), -1);
-    }
 }
 
 struct Registration
