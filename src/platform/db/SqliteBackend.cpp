@@ -378,7 +378,7 @@ qint64 SqliteBackend::execute(const Translation &translation, const ParameterSou
         return changes;
     }
     // An anonymous block is all or nothing, inside or outside a transaction.
-    exec("SAVEPOINT KORVA_BLOCK");
+    sqliteExec(db_, QStringLiteral("SAVEPOINT KORVA_BLOCK"));
     try {
         for (const BackendStatement &statement : translation.statements)
             run(statement, parameters, nullptr, changes);
@@ -387,7 +387,7 @@ qint64 SqliteBackend::execute(const Translation &translation, const ParameterSou
                      nullptr);
         throw;
     }
-    exec("RELEASE KORVA_BLOCK");
+    sqliteExec(db_, QStringLiteral("RELEASE KORVA_BLOCK"));
     return changes;
 }
 
@@ -446,12 +446,6 @@ void SqliteBackend::run(const BackendStatement &statement, const ParameterSource
     }
 }
 
-void SqliteBackend::exec(const char *sql)
-{
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw DbError(lastError(db_), QString::fromUtf8(sql));
-}
-
 bool SqliteBackend::inTransaction() const
 {
     return sqlite3_get_autocommit(db_) == 0;
@@ -460,17 +454,17 @@ bool SqliteBackend::inTransaction() const
 void SqliteBackend::beginTransaction()
 {
     // IMMEDIATE takes the write lock now, so that two writers wait instead of failing later.
-    exec("BEGIN IMMEDIATE");
+    sqliteExec(db_, QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 void SqliteBackend::commitTransaction()
 {
-    exec("COMMIT");
+    sqliteExec(db_, QStringLiteral("COMMIT"));
 }
 
 void SqliteBackend::rollbackTransaction()
 {
-    exec("ROLLBACK");
+    sqliteExec(db_, QStringLiteral("ROLLBACK"));
 }
 
 void sqliteExec(sqlite3 *db, const QString &sql)

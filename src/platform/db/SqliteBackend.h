@@ -48,7 +48,6 @@ protected:
 private:
     void run(const BackendStatement &statement, const ParameterSource &parameters, ResultSet *rows,
              qint64 &changes);
-    void exec(const char *sql);
 
     sqlite3 *db_;
 };

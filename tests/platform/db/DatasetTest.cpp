@@ -177,7 +177,6 @@ TEST_F(DatasetTest, FailedApplyInsideTransactionStoresNothingAndCanBeRetried)
     EXPECT_TRUE(list.updatesPending());
 
     // The user mends the row; both rows are written again, the first one included.
-    list.fieldByName(QStringLiteral("ID")); // still positioned on the refused row
     list.edit();
     list.fieldByName(QStringLiteral("TAG")).setAsString(QStringLiteral("COMP-06"));
     list.post();
