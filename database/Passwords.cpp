@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "DbError.h"
+#include "PostgresSuite.h"
 #include "SqliteBackend.h"
 
 #include <QMessageAuthenticationCode>
@@ -118,6 +119,11 @@ void setPassword(db::Database &database, const QString &user, const QString &pas
     if (password.isEmpty())
         throw db::DbError(QStringLiteral("A senha não pode ficar em branco."));
 
+    // A server keeps its own users: a login role with the password.
+    if (&database.backend().dialect() == &db::postgresDialect()) {
+        setPostgresPassword(database, name, password);
+        return;
+    }
     const QByteArray salt = randomSalt();
     const QByteArray hash = pbkdf2Sha256(password.toUtf8(), salt, passwordIterations);
     const QVariantMap values{

@@ -18,7 +18,8 @@ QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int 
                         int length = 32);
 
 // Creates the database user of a file database or replaces its password. The user name is
-// stored upper case; only a salted hash of the password is kept.
+// stored upper case; only a salted hash of the password is kept. On a server the user is a
+// login role of the server (setPostgresPassword).
 void setPassword(db::Database &database, const QString &user, const QString &password);
 
 // Checks a login against KORVA.USUARIO_BANCO on an open QSQLITE connection; throws DbError

@@ -10,6 +10,12 @@
 // | KORVA.PKG_KORVA.SET_DIREITOS(i, u, d)        | sets the three for the session           |
 // | KORVA.SET_NLS_PARAMETERS                     | nothing to set on SQLite                 |
 // | KORVA.PKG_ERRO.MENSAGEM_ERRO(text)           | userMessage (ErrorMessages.h)            |
+// | KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.       | keeps one accounting inconsistency       |
+// |   REGISTRA(empresa, data, chave, especie,    | pending in the session (survives a       |
+// |   documento, descricao_erro)                 | rollback)                                |
+// |   .GRAVA_INCONSISTENCIA                      | writes the pending ones into             |
+// |                                              | KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO  |
+// |   .ZERA_INCONSISTENCIA                       | forgets the pending ones                 |
 //
 // Package variables live per connection (the session), in state that SQLite frees with the
 // connection. The rights start from KORVA.DIREITO_USUARIO for the connection's user, read on
@@ -24,9 +30,12 @@
 
 #include <QString>
 
+#include <array>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <optional>
+#include <vector>
 #include <sqlite3.h>
 
 namespace korva::suite {
@@ -63,6 +72,16 @@ CREATE TEMP TABLE IF NOT EXISTS KORVA_FIS__INCONSISTENCIA_CONTABILIZACAO (
 );
 )";
 
+struct ValueFree
+{
+    void operator()(sqlite3_value *value) const { sqlite3_value_free(value); }
+};
+using OwnedValue = std::unique_ptr<sqlite3_value, ValueFree>;
+
+// One accounting inconsistency: company, date, key, kind, document, error text.
+constexpr int inconsistencyColumns = 6;
+using Inconsistency = std::array<OwnedValue, inconsistencyColumns>;
+
 struct Session
 {
     std::optional<qint64> empresa;
@@ -70,6 +89,9 @@ struct Session
     int noInsert = 0;
     int noUpdate = 0;
     int noDelete = 0;
+    // Recorded by the accounting integration as it fails; kept outside any transaction, so
+    // that the rollback of the failing statement does not lose them.
+    std::vector<Inconsistency> pendingInconsistencies;
 };
 
 void destroySession(void *session)
@@ -176,6 +198,60 @@ void mensagemErro(sqlite3_context *context, int, sqlite3_value **argv)
     sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
+// KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA: keeps one inconsistency pending in the
+// session.
+void registraInconsistencia(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    Inconsistency row;
+    for (int i = 0; i < inconsistencyColumns; ++i) {
+        row[i].reset(sqlite3_value_dup(argv[i]));
+        if (!row[i]) {
+            sqlite3_result_error_nomem(context);
+            return;
+        }
+    }
+    sessionOf(context).pendingInconsistencies.push_back(std::move(row));
+    sqlite3_result_null(context);
+}
+
+// GRAVA_INCONSISTENCIA: writes the pending inconsistencies into the session's table
+// KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO and forgets them.
+void gravaInconsistencia(sqlite3_context *context, int, sqlite3_value **)
+{
+    Session &session = sessionOf(context);
+    sqlite3 *db = sqlite3_context_db_handle(context);
+    sqlite3_stmt *stmt = nullptr;
+    const char *sql = "INSERT INTO temp.KORVA_FIS__INCONSISTENCIA_CONTABILIZACAO "
+                      "(CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) "
+                      "VALUES (?, ?, ?, ?, ?, ?)";
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        resultError(context, QString::fromUtf8(sqlite3_errmsg(db)));
+        return;
+    }
+    for (const Inconsistency &row : session.pendingInconsistencies) {
+        for (int i = 0; i < inconsistencyColumns; ++i)
+            sqlite3_bind_value(stmt, i + 1, row[i].get());
+        if (sqlite3_step(stmt) != SQLITE_DONE) {
+            const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(stmt);
+            resultError(context, error);
+            return;
+        }
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    session.pendingInconsistencies.clear();
+    sqlite3_result_null(context);
+}
+
+// ZERA_INCONSISTENCIA: forgets the pending inconsistencies.
+void zeraInconsistencia(sqlite3_context *context, int, sqlite3_value **)
+{
+    sessionOf(context).pendingInconsistencies.clear();
+    sqlite3_result_null(context);
+}
+
 struct Registration
 {
     const char *name;
@@ -195,6 +271,12 @@ constexpr Registration registrations[] = {
     {"KORVA__PKG_KORVA__SET_DIREITOS", 3, guarded<setDireitos>, true},
     {"KORVA__SET_NLS_PARAMETERS", 0, guarded<setNlsParameters>, false},
     {"KORVA__PKG_ERRO__MENSAGEM_ERRO", 1, guarded<mensagemErro>, false},
+    {"KORVA_FIS__PKG_INCONSISTENCIA_CONTABIL__REGISTRA", inconsistencyColumns,
+     guarded<registraInconsistencia>, true},
+    {"KORVA_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA", 0,
+     guarded<gravaInconsistencia>, true},
+    {"KORVA_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA", 0,
+     guarded<zeraInconsistencia>, true},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "DbError.h"
 #include "Passwords.h"
+#include "PostgresSuite.h"
 #include "Query.h"
 #include "SqliteBackend.h"
 #include "SqliteSuite.h"
@@ -74,6 +75,9 @@ void installSchema(db::Database &database)
                                          "que a versão %2 deste programa.")
                               .arg(current)
                               .arg(latest));
+    const bool server = &database.backend().dialect() == &db::postgresDialect();
+    if (server)
+        preparePostgresSchema(database);
     for (const SchemaScript &script : schemaScripts()) {
         if (script.version <= current)
             continue;
@@ -94,6 +98,8 @@ void installSchema(db::Database &database)
                          {{QStringLiteral("version"), script.version}});
         transaction.commit();
     }
+    if (server)
+        installPostgresPackages(database);
 }
 
 } // namespace korva::suite

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config ccache
     qt6-base-dev libqt6sql6-sqlite libsqlite3-dev
+    libqt6sql6-psql libpq-dev postgresql-15 postgresql-15-orafce
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
 )

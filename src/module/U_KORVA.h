@@ -8,10 +8,17 @@
 #include <memory>
 #include <optional>
 
+class QChar;
+class QWidget;
+
 namespace korva::db {
 class Params;
 class Query;
 } // namespace korva::db
+
+namespace korva::ui {
+class DBGrid;
+} // namespace korva::ui
 
 // The small routines every screen uses: session values, look-ups by key, sequences, the
 // temporary key table and edits of statement text. Each routine that reads the database runs
@@ -43,6 +50,14 @@ QString TrocaTexto(const QString &texto, const QString &procura, const QString &
 void TrocaTextoSQL(db::Query &query, const QString &procura, const QString &troca);
 
 QVariant Se(const QVariant &condicao, const QVariant &seVerdadeiro, const QVariant &seFalso);
+
+// Window routines. LocalizaNoGrid moves the grid's dataset to the first row whose selected
+// column begins with the typed character; HabilitaControles makes every control below a
+// container editable (or read-only); RegistroAlterado tells whether the current row of a
+// query in edit or insert state holds a change.
+void LocalizaNoGrid(ui::DBGrid *grid, QChar tecla);
+void HabilitaControles(QWidget *container, bool habilita);
+bool RegistroAlterado(db::Query *query);
 
 // The host's connection parameters, read once: the rows are deleted after reading.
 QString LeParametrosSessao();

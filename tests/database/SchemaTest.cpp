@@ -1,74 +1,78 @@
 #include "DbError.h"
 #include "Query.h"
 #include "SqlScript.h"
-#include "SuiteConnection.h"
+#include "SuiteBackends.h"
 #include "SuiteDatabase.h"
-#include "TempDir.h"
 
 #include <QDateTime>
 
 #include <gtest/gtest.h>
 
 using korva::db::DbError;
-using korva::test::SuiteConnection;
+using korva::test::TestConnection;
 
 namespace {
 
-void insertCompany(SuiteConnection &c, int code)
+void insertCompany(TestConnection &c, int code)
 {
-    c.db().execute(QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
-                                  "VALUES (:codigo, :razao)"),
-                   {{QStringLiteral("codigo"), code},
-                    {QStringLiteral("razao"), QStringLiteral("Empresa %1 Ltda.").arg(code)}});
+    c.database().execute(
+        QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
+                       "VALUES (:codigo, :razao)"),
+        {{QStringLiteral("codigo"), code},
+         {QStringLiteral("razao"), QStringLiteral("Empresa %1 Ltda.").arg(code)}});
 }
 
-void insertEmployee(SuiteConnection &c, int code, int company)
+void insertEmployee(TestConnection &c, int code, int company)
 {
-    c.db().execute(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO "
-                                  "(CODIGO_FUNCIONARIO, NOME, CODIGO_EMPRESA) "
-                                  "VALUES (:codigo, 'Fulano de Tal', :empresa)"),
-                   {{QStringLiteral("codigo"), code}, {QStringLiteral("empresa"), company}});
+    c.database().execute(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO "
+                                        "(CODIGO_FUNCIONARIO, NOME, CODIGO_EMPRESA) "
+                                        "VALUES (:codigo, 'Fulano de Tal', :empresa)"),
+                         {{QStringLiteral("codigo"), code}, {QStringLiteral("empresa"), company}});
 }
+
+class Schema : public korva::test::SuiteTest
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, Schema, ::testing::ValuesIn(korva::test::allBackends()),
+                         korva::test::BackendName());
 
 } // namespace
 
-TEST(Schema, InstallingTwiceLeavesTheNewestVersionAndTheData)
+TEST_P(Schema, InstallingTwiceLeavesTheNewestVersionAndTheData)
 {
-    korva::test::TempDir dir;
-    SuiteConnection c(dir.file(QStringLiteral("korva.db")));
-    EXPECT_EQ(korva::suite::schemaVersion(c.db()), 0);
+    const auto c = connectAsOwner();
+    EXPECT_EQ(korva::suite::schemaVersion(c->database()), 0);
     ASSERT_GE(korva::suite::latestSchemaVersion(), 1);
 
-    korva::suite::installSchema(c.db());
-    EXPECT_EQ(korva::suite::schemaVersion(c.db()), korva::suite::latestSchemaVersion());
-    insertCompany(c, 1);
+    korva::suite::installSchema(c->database());
+    EXPECT_EQ(korva::suite::schemaVersion(c->database()), korva::suite::latestSchemaVersion());
+    insertCompany(*c, 1);
 
-    korva::suite::installSchema(c.db());
-    EXPECT_EQ(korva::suite::schemaVersion(c.db()), korva::suite::latestSchemaVersion());
-    EXPECT_EQ(c.value(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.EMPRESA")).toInt(), 1);
-    EXPECT_EQ(c.value(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt(), 1);
-    EXPECT_EQ(c.value(QStringLiteral("SELECT COUNT(*) FROM KORVA.SCHEMA_VERSION")).toInt(), 1);
-    EXPECT_FALSE(c.db().inTransaction());
+    korva::suite::installSchema(c->database());
+    EXPECT_EQ(korva::suite::schemaVersion(c->database()), korva::suite::latestSchemaVersion());
+    EXPECT_EQ(c->value(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.EMPRESA")).toInt(), 1);
+    EXPECT_EQ(c->value(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt(), 1);
+    EXPECT_EQ(c->value(QStringLiteral("SELECT COUNT(*) FROM KORVA.SCHEMA_VERSION")).toInt(), 1);
+    EXPECT_FALSE(c->database().inTransaction());
 
-    // Another connection to the file sees the installed version.
-    SuiteConnection other(dir.file(QStringLiteral("korva.db")));
-    EXPECT_EQ(korva::suite::schemaVersion(other.db()), korva::suite::latestSchemaVersion());
+    // Another session, a user's, sees the installed version.
+    const auto other = connect();
+    EXPECT_EQ(korva::suite::schemaVersion(other->database()), korva::suite::latestSchemaVersion());
 }
 
-TEST(Schema, RefusesADatabaseNewerThanTheProgram)
+TEST_P(Schema, RefusesADatabaseNewerThanTheProgram)
 {
-    korva::test::TempDir dir;
-    SuiteConnection c(dir.file(QStringLiteral("korva.db")));
-    korva::suite::installSchema(c.db());
-    c.db().execute(QStringLiteral("UPDATE KORVA.SCHEMA_VERSION SET VERSION = VERSION + 1"));
-    EXPECT_THROW(korva::suite::installSchema(c.db()), DbError);
+    const auto c = connectAsOwner();
+    korva::suite::installSchema(c->database());
+    c->database().execute(QStringLiteral("UPDATE KORVA.SCHEMA_VERSION SET VERSION = VERSION + 1"));
+    EXPECT_THROW(korva::suite::installSchema(c->database()), DbError);
 }
 
-TEST(Schema, ConfigKorvaKeepsExactlyOneRow)
+TEST_P(Schema, ConfigKorvaKeepsExactlyOneRow)
 {
-    korva::test::TempDir dir;
-    SuiteConnection c(dir.file(QStringLiteral("korva.db")));
-    korva::suite::installSchema(c.db());
+    installSchema();
+    const auto c = connect();
 
     const QString secondRows[] = {
         QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (LAYOUT_OS) VALUES ('2')"), // default key
@@ -77,46 +81,47 @@ TEST(Schema, ConfigKorvaKeepsExactlyOneRow)
         QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET ID = 2"),
     };
     for (const QString &sql : secondRows)
-        EXPECT_THROW(c.db().execute(sql), DbError) << sql.toStdString();
+        EXPECT_THROW(c->database().execute(sql), DbError) << sql.toStdString();
 
-    EXPECT_EQ(c.value(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt(), 1);
-    EXPECT_EQ(c.db().execute(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET LAYOUT_OS = '2'")), 1);
+    EXPECT_EQ(c->value(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt(), 1);
+    EXPECT_EQ(
+        c->database().execute(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET LAYOUT_OS = '2'")), 1);
 }
 
-TEST(Schema, ForeignKeysKeepEmployeesTiedToExistingCompanies)
+TEST_P(Schema, ForeignKeysKeepEmployeesTiedToExistingCompanies)
 {
-    korva::test::TempDir dir;
-    SuiteConnection c(dir.file(QStringLiteral("korva.db")));
-    korva::suite::installSchema(c.db());
-    insertCompany(c, 1);
-    insertCompany(c, 2);
-    insertEmployee(c, 10, 1);
+    installSchema();
+    const auto c = connect();
+    insertCompany(*c, 1);
+    insertCompany(*c, 2);
+    insertEmployee(*c, 10, 1);
 
     EXPECT_THROW(
-        c.db().execute(QStringLiteral("DELETE KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1")),
+        c->database().execute(QStringLiteral("DELETE KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1")),
         DbError);
-    EXPECT_THROW(insertEmployee(c, 11, 99), DbError);
-    EXPECT_EQ(c.db().execute(QStringLiteral("DELETE KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 2")),
-              1);
-    EXPECT_EQ(c.value(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.EMPRESA")).toInt(), 1);
+    EXPECT_THROW(insertEmployee(*c, 11, 99), DbError);
+    EXPECT_EQ(
+        c->database().execute(QStringLiteral("DELETE KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 2")),
+        1);
+    EXPECT_EQ(c->value(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.EMPRESA")).toInt(), 1);
 }
 
-TEST(Schema, ColumnsReadBackWithTheirDeclaredTypes)
+TEST_P(Schema, ColumnsReadBackWithTheirDeclaredTypes)
 {
-    korva::test::TempDir dir;
-    SuiteConnection c(dir.file(QStringLiteral("korva.db")));
-    korva::suite::installSchema(c.db());
+    installSchema();
+    const auto c = connect();
     const QByteArray logo("\x89PNG\0\x01\x02", 7);
     const QDateTime hired(QDate(2015, 3, 2), QTime(0, 0));
-    c.db().execute(
+    c->database().execute(
         QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA "
                        "(CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES (7, 'X', :logo)"),
         {{QStringLiteral("logo"), logo}});
-    c.db().execute(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, "
-                                  "CODIGO_EMPRESA, DATA_ADMISSAO) VALUES (1, 'Y', 7, :data)"),
-                   {{QStringLiteral("data"), hired}});
+    c->database().execute(
+        QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, "
+                       "CODIGO_EMPRESA, DATA_ADMISSAO) VALUES (1, 'Y', 7, :data)"),
+        {{QStringLiteral("data"), hired}});
 
-    korva::db::Query q(c.db().name());
+    korva::db::Query q(c->database().name());
     q.setSql(QStringLiteral("SELECT E.CODIGO_EMPRESA, E.LOGOTIPO, F.NOME, F.SITUACAO, "
                             "F.DATA_ADMISSAO, F.PERMITE_CLIENTE_DEV_ROMANEIO "
                             "FROM KORVA_FIS.EMPRESA E, KORVA_RH.FUNCIONARIO F "

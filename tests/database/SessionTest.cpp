@@ -1,11 +1,10 @@
 #include "DbError.h"
 #include "Query.h"
-#include "SuiteConnection.h"
-#include "TempDir.h"
+#include "SuiteBackends.h"
 
 #include <gtest/gtest.h>
 
-using korva::test::SuiteConnection;
+using korva::test::TestConnection;
 
 namespace {
 
@@ -13,9 +12,9 @@ const QString getEmpresa = QStringLiteral("SELECT KORVA.PKG_KORVA.GET_EMPRESA EM
 const QString setEmpresa = QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;");
 
 // "insert|update|delete" as the screens read them.
-QString rights(SuiteConnection &c)
+QString rights(TestConnection &c)
 {
-    korva::db::Query q(c.db().name());
+    korva::db::Query q(c.database().name());
     q.setSql(QStringLiteral("SELECT NVL(korva.pkg_korva.get_NO_INSERT,0) NO_INSERT, "
                             "NVL(korva.pkg_korva.get_NO_UPDATE,0) NO_UPDATE, "
                             "NVL(korva.pkg_korva.get_NO_DELETE,0) NO_DELETE FROM DUAL"));
@@ -26,71 +25,74 @@ QString rights(SuiteConnection &c)
         .arg(q.fieldByName(QStringLiteral("NO_DELETE")).asInteger());
 }
 
-void setRights(SuiteConnection &c, int noInsert, int noUpdate, int noDelete)
+void setRights(TestConnection &c, int noInsert, int noUpdate, int noDelete)
 {
-    c.db().execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_DIREITOS(:i, :u, :d); END;"),
-                   {{QStringLiteral("i"), noInsert},
-                    {QStringLiteral("u"), noUpdate},
-                    {QStringLiteral("d"), noDelete}});
+    c.database().execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_DIREITOS(:i, :u, :d); END;"),
+                         {{QStringLiteral("i"), noInsert},
+                          {QStringLiteral("u"), noUpdate},
+                          {QStringLiteral("d"), noDelete}});
 }
+
+class Session : public korva::test::SuiteTest
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, Session, ::testing::ValuesIn(korva::test::allBackends()),
+                         korva::test::BackendName());
 
 } // namespace
 
-TEST(Session, CompanyAndRightsThroughOracleStatements)
+TEST_P(Session, CompanyAndRightsThroughOracleStatements)
 {
-    korva::test::TempDir dir;
-    korva::test::installFreshSchema(dir.file(QStringLiteral("korva.db")));
-    SuiteConnection c(dir.file(QStringLiteral("korva.db")));
+    installSchema();
+    const auto c = connect();
 
-    EXPECT_TRUE(c.value(getEmpresa).isNull());
-    c.db().execute(setEmpresa, {{QStringLiteral("empresa"), 3}});
-    EXPECT_EQ(c.value(getEmpresa), QVariant(qint64(3)));
-    c.db().execute(setEmpresa, {{QStringLiteral("empresa"), QVariant()}});
-    EXPECT_TRUE(c.value(getEmpresa).isNull());
-    EXPECT_THROW(c.db().execute(setEmpresa, {{QStringLiteral("empresa"), QStringLiteral("abc")}}),
-                 korva::db::DbError);
+    EXPECT_TRUE(c->value(getEmpresa).isNull());
+    c->database().execute(setEmpresa, {{QStringLiteral("empresa"), 3}});
+    EXPECT_EQ(c->value(getEmpresa), QVariant(qint64(3)));
+    c->database().execute(setEmpresa, {{QStringLiteral("empresa"), QVariant()}});
+    EXPECT_TRUE(c->value(getEmpresa).isNull());
+    EXPECT_THROW(
+        c->database().execute(setEmpresa, {{QStringLiteral("empresa"), QStringLiteral("abc")}}),
+        korva::db::DbError);
 
-    EXPECT_EQ(rights(c), QStringLiteral("0|0|0")); // a user without a row may do everything
-    setRights(c, 0, 1, 1);
-    EXPECT_EQ(rights(c), QStringLiteral("0|1|1"));
+    EXPECT_EQ(rights(*c), QStringLiteral("0|0|0")); // a user without a row may do everything
+    setRights(*c, 0, 1, 1);
+    EXPECT_EQ(rights(*c), QStringLiteral("0|1|1"));
 
     // Procedures without parameters, in and out of a block.
-    c.db().execute(QStringLiteral("BEGIN KORVA.SET_NLS_PARAMETERS; END;"));
-    EXPECT_TRUE(c.value(QStringLiteral("SELECT KORVA.SET_NLS_PARAMETERS() X FROM DUAL")).isNull());
+    c->database().execute(QStringLiteral("BEGIN KORVA.SET_NLS_PARAMETERS; END;"));
+    EXPECT_TRUE(c->value(QStringLiteral("SELECT KORVA.SET_NLS_PARAMETERS() X FROM DUAL")).isNull());
 }
 
-TEST(Session, RightsStartFromTheConnectionsUser)
+TEST_P(Session, RightsStartFromTheConnectionsUser)
 {
-    korva::test::TempDir dir;
-    const QString file = dir.file(QStringLiteral("korva.db"));
-    korva::test::installFreshSchema(file);
+    installSchema();
     {
-        SuiteConnection admin(file);
-        admin.db().execute(QStringLiteral("INSERT INTO KORVA.DIREITO_USUARIO "
-                                          "(USERNAME, NO_INSERT, NO_UPDATE, NO_DELETE) "
-                                          "VALUES ('CONSULTA', 1, 1, 1)"));
-        admin.db().execute(QStringLiteral("INSERT INTO KORVA.DIREITO_USUARIO "
-                                          "(USERNAME, NO_DELETE) VALUES ('MECANICO', 1)"));
+        const auto admin = connect();
+        admin->database().execute(QStringLiteral("INSERT INTO KORVA.DIREITO_USUARIO "
+                                                 "(USERNAME, NO_INSERT, NO_UPDATE, NO_DELETE) "
+                                                 "VALUES ('CONSULTA', 1, 1, 1)"));
+        admin->database().execute(QStringLiteral("INSERT INTO KORVA.DIREITO_USUARIO "
+                                                 "(USERNAME, NO_DELETE) VALUES ('MECANICO', 1)"));
     }
-    SuiteConnection consulta(file, QStringLiteral("consulta"));
-    SuiteConnection mecanico(file, QStringLiteral("MECANICO"));
-    SuiteConnection demo(file, QStringLiteral("DEMO"));
-    EXPECT_EQ(rights(consulta), QStringLiteral("1|1|1"));
-    EXPECT_EQ(rights(mecanico), QStringLiteral("0|0|1"));
-    EXPECT_EQ(rights(demo), QStringLiteral("0|0|0"));
+    const auto consulta = connect(QStringLiteral("consulta"));
+    const auto mecanico = connect(QStringLiteral("MECANICO"));
+    const auto demo = connect(QStringLiteral("DEMO"));
+    EXPECT_EQ(rights(*consulta), QStringLiteral("1|1|1"));
+    EXPECT_EQ(rights(*mecanico), QStringLiteral("0|0|1"));
+    EXPECT_EQ(rights(*demo), QStringLiteral("0|0|0"));
 }
 
-TEST(Session, TwoConnectionsToOneFileKeepSeparateState)
+TEST_P(Session, TwoConnectionsKeepSeparateState)
 {
-    korva::test::TempDir dir;
-    const QString file = dir.file(QStringLiteral("korva.db"));
-    korva::test::installFreshSchema(file);
-    SuiteConnection a(file);
-    SuiteConnection b(file);
+    installSchema();
+    const auto a = connect();
+    const auto b = connect();
 
-    a.db().execute(setEmpresa, {{QStringLiteral("empresa"), 1}});
-    b.db().execute(setEmpresa, {{QStringLiteral("empresa"), 2}});
-    setRights(a, 1, 1, 1);
+    a->database().execute(setEmpresa, {{QStringLiteral("empresa"), 1}});
+    b->database().execute(setEmpresa, {{QStringLiteral("empresa"), 2}});
+    setRights(*a, 1, 1, 1);
 
     const QString sessionRow = QStringLiteral(
         "INSERT INTO korva.korva_session (name, c_value, n_value) VALUES (:n, :c, :v)");
@@ -98,42 +100,94 @@ TEST(Session, TwoConnectionsToOneFileKeepSeparateState)
         QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:chave, :numero)");
     {
         // Rows survive the commit of the transaction that wrote them.
-        korva::db::TransactionGuard transaction(a.db());
-        a.db().execute(sessionRow, {{QStringLiteral("n"), QStringLiteral("FILTRO")},
-                                    {QStringLiteral("c"), QStringLiteral("A")},
-                                    {QStringLiteral("v"), 1.5}});
-        a.db().execute(clauseRow, {{QStringLiteral("chave"), 7}, {QStringLiteral("numero"), 10}});
-        a.db().execute(clauseRow, {{QStringLiteral("chave"), 7}, {QStringLiteral("numero"), 11}});
+        korva::db::TransactionGuard transaction(a->database());
+        a->database().execute(sessionRow, {{QStringLiteral("n"), QStringLiteral("FILTRO")},
+                                           {QStringLiteral("c"), QStringLiteral("A")},
+                                           {QStringLiteral("v"), 1.5}});
+        a->database().execute(clauseRow,
+                              {{QStringLiteral("chave"), 7}, {QStringLiteral("numero"), 10}});
+        a->database().execute(clauseRow,
+                              {{QStringLiteral("chave"), 7}, {QStringLiteral("numero"), 11}});
         transaction.commit();
     }
-    b.db().execute(clauseRow, {{QStringLiteral("chave"), 7}, {QStringLiteral("numero"), 99}});
-    a.db().execute(QStringLiteral("INSERT INTO KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO "
-                                  "(CODIGO_EMPRESA, DATA, DESCRICAO_ERRO) "
-                                  "VALUES (1, SYSDATE, 'Conta sem plano')"));
+    b->database().execute(clauseRow,
+                          {{QStringLiteral("chave"), 7}, {QStringLiteral("numero"), 99}});
+    a->database().execute(QStringLiteral("INSERT INTO KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO "
+                                         "(CODIGO_EMPRESA, DATA, DESCRICAO_ERRO) "
+                                         "VALUES (1, SYSDATE, 'Conta sem plano')"));
 
-    EXPECT_EQ(a.value(getEmpresa), QVariant(qint64(1)));
-    EXPECT_EQ(b.value(getEmpresa), QVariant(qint64(2)));
-    EXPECT_EQ(rights(a), QStringLiteral("1|1|1"));
-    EXPECT_EQ(rights(b), QStringLiteral("0|0|0"));
+    EXPECT_EQ(a->value(getEmpresa), QVariant(qint64(1)));
+    EXPECT_EQ(b->value(getEmpresa), QVariant(qint64(2)));
+    EXPECT_EQ(rights(*a), QStringLiteral("1|1|1"));
+    EXPECT_EQ(rights(*b), QStringLiteral("0|0|0"));
 
-    EXPECT_EQ(a.rows(QStringLiteral("SELECT NAME, C_VALUE, N_VALUE FROM KORVA.KORVA_SESSION")),
+    EXPECT_EQ(a->rows(QStringLiteral("SELECT NAME, C_VALUE, N_VALUE FROM KORVA.KORVA_SESSION")),
               QStringList{QStringLiteral("FILTRO|A|1.5")});
-    EXPECT_TRUE(b.rows(QStringLiteral("SELECT NAME FROM KORVA.KORVA_SESSION")).isEmpty());
+    EXPECT_TRUE(b->rows(QStringLiteral("SELECT NAME FROM KORVA.KORVA_SESSION")).isEmpty());
     const QString numbers =
         QStringLiteral("SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 7 ORDER BY NUMERO");
-    EXPECT_EQ(a.rows(numbers), (QStringList{QStringLiteral("10"), QStringLiteral("11")}));
-    EXPECT_EQ(b.rows(numbers), QStringList{QStringLiteral("99")});
-    EXPECT_EQ(
-        a.value(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"))
-            .toInt(),
-        1);
-    EXPECT_EQ(
-        b.value(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"))
-            .toInt(),
-        0);
+    EXPECT_EQ(a->rows(numbers), (QStringList{QStringLiteral("10"), QStringLiteral("11")}));
+    EXPECT_EQ(b->rows(numbers), QStringList{QStringLiteral("99")});
+    const QString inconsistencies =
+        QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO");
+    EXPECT_EQ(a->value(inconsistencies).toInt(), 1);
+    EXPECT_EQ(b->value(inconsistencies).toInt(), 0);
+    // Nor may one session delete the other's rows.
+    EXPECT_EQ(b->database().execute(QStringLiteral("DELETE KORVA.CLAUSULA_IN")), 1);
+    EXPECT_EQ(a->rows(numbers).size(), 2);
 
     // A connection that ends takes its state along; a new one starts clean.
-    SuiteConnection c(file);
-    EXPECT_TRUE(c.value(getEmpresa).isNull());
-    EXPECT_TRUE(c.rows(numbers).isEmpty());
+    const auto c = connect();
+    EXPECT_TRUE(c->value(getEmpresa).isNull());
+    EXPECT_TRUE(c->rows(numbers).isEmpty());
+}
+
+// KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL keeps what the accounting integration records
+// outside the transaction that failed, until it is written or forgotten.
+TEST_P(Session, PendingInconsistenciesSurviveARollbackUntilWritten)
+{
+    installSchema();
+    const auto a = connect();
+    const auto b = connect();
+    const QString registra = QStringLiteral(
+        "BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA(:empresa, :data, :chave, "
+        ":especie, :documento, :erro); END;");
+    auto record = [&](TestConnection &c, const QString &documento, const QString &erro) {
+        c.database().execute(registra,
+                             {{QStringLiteral("empresa"), 1},
+                              {QStringLiteral("data"), QDateTime(QDate(2026, 3, 15), QTime())},
+                              {QStringLiteral("chave"), QStringLiteral("NF-1")},
+                              {QStringLiteral("especie"), QStringLiteral("NF")},
+                              {QStringLiteral("documento"), documento},
+                              {QStringLiteral("erro"), erro}});
+    };
+    const QString grava =
+        QStringLiteral("BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;");
+    const QString stored = QStringLiteral(
+        "SELECT CODIGO_EMPRESA, TO_CHAR(DATA, 'DD/MM/YYYY') DATA, CHAVE, ESPECIE, DOCUMENTO, "
+        "DESCRICAO_ERRO FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO ORDER BY DOCUMENTO");
+
+    a->database().startTransaction();
+    record(*a, QStringLiteral("100"), QStringLiteral("Conta contábil inexistente"));
+    record(*a, QStringLiteral("101"), QString()); // empty text is NULL
+    a->database().rollback();
+    record(*b, QStringLiteral("900"), QStringLiteral("Outra sessão"));
+
+    a->database().execute(grava);
+    EXPECT_EQ(a->rows(stored),
+              (QStringList{QStringLiteral("1|15/03/2026|NF-1|NF|100|Conta contábil inexistente"),
+                           QStringLiteral("1|15/03/2026|NF-1|NF|101|")}));
+    a->database().execute(grava); // the pending list was emptied
+    EXPECT_EQ(a->rows(stored).size(), 2);
+
+    record(*a, QStringLiteral("102"), QStringLiteral("Centro de custo inativo"));
+    a->database().execute(
+        QStringLiteral("BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA; END;"));
+    a->database().execute(grava);
+    EXPECT_EQ(a->rows(stored).size(), 2);
+
+    EXPECT_TRUE(b->rows(stored).isEmpty());
+    b->database().execute(grava);
+    EXPECT_EQ(b->rows(stored),
+              QStringList{QStringLiteral("1|15/03/2026|NF-1|NF|900|Outra sessão")});
 }

@@ -26,7 +26,8 @@ public:
     {
         if (inputs.empty())
             return std::nullopt;
-        auto value = inputs.front();
+        std::optional<QString> value;
+        value.swap(inputs.front());
         inputs.pop_front();
         return value;
     }

@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "DbError.h"
+#include "PostgresBackend.h"
 #include "SqliteBackend.h"
 
 #include <QFile>
@@ -28,6 +29,8 @@ std::unique_ptr<Backend> makeBackend(const QSqlDatabase &connection)
 {
     if (connection.driverName() == u"QSQLITE")
         return std::make_unique<SqliteBackend>(connection);
+    if (connection.driverName() == u"QPSQL")
+        return std::make_unique<PostgresBackend>(connection);
     throw DbError(
         QStringLiteral("Driver de banco de dados não suportado: %1").arg(connection.driverName()));
 }
@@ -106,7 +109,12 @@ void Database::open()
 void Database::login()
 {
     const QString connection = QStringLiteral("korva:%1:%2").arg(name_).arg(quintptr(this), 0, 16);
-    {
+    const QString server = param(QStringLiteral("SERVER NAME"));
+    if (isPostgresUrl(server)) {
+        // A server checks the login itself.
+        openPostgresConnection(server, param(QStringLiteral("USER NAME")),
+                               param(QStringLiteral("PASSWORD")), connection);
+    } else {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(param(QStringLiteral("SERVER NAME")));
         db.setUserName(param(QStringLiteral("USER NAME")));

@@ -1,33 +1,48 @@
-// The supported subset of the Oracle dialect, and what each construct becomes on SQLite.
-// Every row has a case in tests/platform/db/translations.txt; anything else the module writes
-// passes through unchanged when SQLite understands it as is, or is refused by name below.
+// The supported subset of the Oracle dialect, and what each construct becomes on SQLite and on
+// PostgreSQL (with orafce first in the search_path, which already gives DUAL, SYSDATE, NVL,
+// TO_DATE, TO_CHAR, TRUNC, SUBSTR, LPAD, RPAD, INSTR with Oracle's rules). Every row has a case
+// in tests/platform/db/translations.txt, run on both; anything else the module writes passes
+// through unchanged when the backend understands it as is, or is refused by name below.
 //
-// | Oracle construct                      | SQLite                                          |
-// |---------------------------------------|-------------------------------------------------|
-// | SCHEMA.NAME (KORVA, KORVA_MAN, ...)   | SCHEMA__NAME, one name in the database file     |
-// | SCHEMA.PACKAGE.MEMBER [(args)]        | SCHEMA__PACKAGE__MEMBER(args), () when absent   |
-// | [SCHEMA.]SEQ.NEXTVAL / .CURRVAL       | KORVA_NEXTVAL('SCHEMA__SEQ') / KORVA_CURRVAL    |
-// | DUAL                                  | DUAL, a one-row table of every connection       |
-// | SYSDATE                               | KORVA_SYSDATE() (a day count)                   |
-// | USER                                  | KORVA_USER()                                    |
-// | NVL(a, b)                             | IFNULL(a, b)                                    |
-// | DECODE(e, s1, r1, ..., default)       | KORVA_DECODE(...)                               |
-// | TO_DATE(text, mask) / TO_CHAR(v, mask)| KORVA_TO_DATE / KORVA_TO_CHAR                   |
-// | TRUNC, SUBSTR, UPPER, LOWER           | KORVA_TRUNC, KORVA_SUBSTR, KORVA_UPPER, ...     |
-// | LPAD, RPAD, INSTR, NEXT_DAY           | KORVA_LPAD, KORVA_RPAD, KORVA_INSTR, ...        |
-// | a || b || c                           | KORVA_CONCAT(a, b, c) (NULL counts as '')       |
-// | ''                                    | NULL (Oracle has no empty string)               |
-// | date + n, date - n, date - date       | unchanged: dates are day counts                 |
-// | MINUS                                 | EXCEPT                                          |
-// | LIKE (case-sensitive)                 | unchanged: PRAGMA case_sensitive_like is on     |
-// | DELETE table WHERE ...                | DELETE FROM table WHERE ...                     |
-// | all_triggers                          | KORVA_ALL_TRIGGERS (a view of the connection)   |
-// | BEGIN call; DML; NULL; END;           | one statement each (calls as SELECT), atomic    |
-// | CREATE SEQUENCE s [START WITH n]      | a row of KORVA_SEQUENCE                         |
-// |   [INCREMENT BY m]                    |                                                 |
-// | SET ROLE ... IDENTIFIED BY ...        | nothing: SQLite has no roles                    |
-// | :name parameters                      | ?N, same name same number                       |
-// | comments, 'literals', "quoted names"  | unchanged                                       |
+// | Oracle                            | SQLite                           | PostgreSQL |
+// |-----------------------------------|----------------------------------|------------------------------|
+// | SCHEMA.NAME (KORVA, KORVA_MAN...) | SCHEMA__NAME in the one file     | unchanged: real schemas
+// | | SCHEMA.PACKAGE.MEMBER [(args)]    | SCHEMA__PACKAGE__MEMBER(args)    |
+// SCHEMA.PACKAGE__MEMBER(args) | |   (() added when absent)          | | | | [SCHEMA.]SEQ.NEXTVAL /
+// .CURRVAL   | KORVA_NEXTVAL('SCHEMA__SEQ')     | nextval('SCHEMA.SEQ')        | | DUAL | a one-row
+// table of the connection| orafce's DUAL                | | SYSDATE                           |
+// KORVA_SYSDATE() (a day count)    | sysdate() (server's zone)    | | USER | KORVA_USER() |
+// UPPER(SESSION_USER)          | | NVL(a, b)                         | IFNULL(a, b) | COALESCE(a,
+// b)               | | DECODE(e, s1, r1, ..., default)   | KORVA_DECODE(...)                | CASE
+// WHEN (e) IS NOT         | |                                   | |   DISTINCT FROM (s1) ... END |
+// | TO_DATE / TO_CHAR with masks      | KORVA_TO_DATE / KORVA_TO_CHAR    | unchanged (orafce) | |
+// TRUNC, SUBSTR, UPPER, LOWER       | KORVA_TRUNC, KORVA_SUBSTR, ...   | unchanged (orafce) | |
+// LPAD, RPAD, INSTR                 | KORVA_LPAD, KORVA_RPAD, ...      | unchanged (orafce) | |
+// NEXT_DAY(d, 'SEGUNDA')            | KORVA_NEXT_DAY                   | korva_next_day (pt/en
+// names) | | a || b || c                       | KORVA_CONCAT(a, b, c)            |
+// NULLIF(CONCAT(a, b, c), '')  | |   (NULL counts as '')             | | | | '' | NULL (Oracle has
+// no empty string)| NULL                         | | date + n, date - n                | unchanged:
+// dates are day counts  | orafce's and korva_add_days  | |                                   | |
+// operators                  | | date - date                       | unchanged | days (orafce) or
+// an interval | |                                   |                                  |   read and
+// compared as days  | | MINUS                             | EXCEPT                           |
+// EXCEPT                       | | LIKE (case-sensitive)             | unchanged:
+// case_sensitive_like   | unchanged                    | | DELETE table WHERE ...            |
+// DELETE FROM table WHERE ...      | DELETE FROM table WHERE ...  | | all_triggers |
+// KORVA_ALL_TRIGGERS (a view)      | korva_all_triggers (a view)  | | BEGIN call; DML; NULL; END;
+// | one statement each (calls as     | the same, in one transaction | | |   SELECT), atomic |   or
+// savepoint               | | CREATE SEQUENCE s [START WITH n]  | a row of KORVA_SEQUENCE |
+// unchanged                    | |   [INCREMENT BY m]                | | | | CREATE TABLE with
+// VARCHAR2, NUMBER| unchanged (SQLite keeps them)    | VARCHAR, NUMERIC,            | |   DATE,
+// BLOB, CLOB, RAW           |                                  |   TIMESTAMP(0), BYTEA, TEXT  | |
+// CREATE INDEX SCHEMA.NAME ON ...   | SCHEMA__NAME                     | NAME (beside its table) |
+// | "NAME" quoted in upper case       | unchanged                        | "name" (the unquoted
+// NAME)   | | FROM (SELECT ...) without alias   | unchanged                        | an alias
+// korva_subN added    | | SET ROLE ... IDENTIFIED BY ...    | nothing: SQLite has no roles     |
+// nothing: the login's rights  | | :name parameters                  | ?N, same name same number |
+// $N; typed by the bound value | |                                   | |   where the context does
+// not | |                                   |                                  |   tell (date + :n,
+// SELECT :x)| | comments, 'literals', "names"     | unchanged                        | unchanged |
 //
 // Refused with "Construção SQL não suportada: ...": the (+) outer join, ROWNUM, CONNECT BY,
 // MERGE, DECLARE, := and any other statement inside a block, SELECT ... INTO, and a ';'
@@ -116,6 +131,16 @@ public:
         refuseUnsupported();
         rewriteNames();
         rewriteKeywords();
+        if (dialect_.decodeAsCase)
+            rewriteDecode();
+        if (!dialect_.typeRenames.isEmpty())
+            renameTypes();
+        if (dialect_.unqualifiedIndexNames)
+            unqualifyIndexName();
+        if (dialect_.subqueryNeedsAlias)
+            nameSubqueries();
+        if (dialect_.typeAmbiguousParameters)
+            findAmbiguousParameters();
         if (!dialect_.concatFunction.isEmpty())
             rewriteConcatenation();
         return render();
@@ -155,12 +180,12 @@ private:
                 ++i;
                 continue;
             }
-            QStringList parts{t.text};
+            QStringList parts{quotedName(t)};
             size_t j = i + 1;
             while (j + 1 < tokens_.size() && tokens_[j].isOp(u".") &&
                    (tokens_[j + 1].kind == SqlToken::Identifier ||
                     tokens_[j + 1].kind == SqlToken::QuotedIdentifier)) {
-                parts << tokens_[j + 1].text;
+                parts << quotedName(tokens_[j + 1]);
                 j += 2;
             }
             const bool call = nextSignificantIs(j, u"(");
@@ -169,6 +194,16 @@ private:
             i = j;
         }
         tokens_ = std::move(out);
+    }
+
+    // Oracle folds unquoted names to upper case, so "NAME" in upper case is the unquoted NAME;
+    // on a backend that folds to lower case it must be written "name".
+    QString quotedName(const SqlToken &t) const
+    {
+        if (t.kind != SqlToken::QuotedIdentifier || !dialect_.foldsToLowerCase ||
+            t.text != t.text.toUpper())
+            return t.text;
+        return t.text.toLower();
     }
 
     bool nextSignificantIs(size_t from, QStringView opText) const
@@ -190,6 +225,15 @@ private:
         return parts.join(dialect_.schemaSeparator);
     }
 
+    // SCHEMA.PACKAGE.MEMBER
+    QString packageMember(const QStringList &parts) const
+    {
+        if (dialect_.packageSeparator.isEmpty())
+            return qualified(parts);
+        return parts[0] + dialect_.schemaSeparator + parts[1] + dialect_.packageSeparator +
+               parts[2];
+    }
+
     SqlTokens nameTokens(const QStringList &parts, bool call) const
     {
         const QString last = parts.last().toUpper();
@@ -204,7 +248,8 @@ private:
                 unsupported(parts.join(u'.'));
             // A package member is a call even where Oracle lets the parentheses be left out.
             const bool addParentheses = parts.size() == 3 && !call;
-            return {word(qualified(parts) + (addParentheses ? QStringLiteral("()") : QString()))};
+            const QString name = parts.size() == 3 ? packageMember(parts) : qualified(parts);
+            return {word(name + (addParentheses ? QStringLiteral("()") : QString()))};
         }
         if (parts.size() > 1)
             return {word(parts.join(u'.'))};
@@ -242,6 +287,219 @@ private:
         }
     }
 
+    // DECODE(e, s1, r1, ..., [default]) as a CASE that, like Oracle, takes NULL to match NULL.
+    void rewriteDecode()
+    {
+        for (;;) {
+            const auto sig = significantIndexes(tokens_);
+            size_t at = 0;
+            while (at + 1 < sig.size() &&
+                   !(tokens_[sig[at]].isWord(u"DECODE") && tokens_[sig[at + 1]].isOp(u"(")))
+                ++at;
+            if (at + 1 >= sig.size())
+                return;
+            const size_t close = matchForward(sig, at + 1, u"(", u")");
+            std::vector<SqlTokens> args(1);
+            int depth = 0;
+            for (size_t i = sig[at + 1] + 1; i < sig[close]; ++i) {
+                const SqlToken &t = tokens_[i];
+                if (t.isOp(u"("))
+                    ++depth;
+                else if (t.isOp(u")"))
+                    --depth;
+                if (depth == 0 && t.isOp(u",")) {
+                    args.emplace_back();
+                    continue;
+                }
+                args.back().push_back(t);
+            }
+            for (SqlTokens &arg : args) {
+                while (!arg.empty() && arg.back().kind == SqlToken::Whitespace)
+                    arg.pop_back();
+                while (!arg.empty() && arg.front().kind == SqlToken::Whitespace)
+                    arg.erase(arg.begin());
+            }
+            if (args.size() < 3)
+                unsupported(QStringLiteral("DECODE"));
+            SqlTokens out{op(QStringLiteral("(")), word(QStringLiteral("CASE"))};
+            auto append = [&](const SqlTokens &part, bool parenthesized) {
+                out.push_back(space());
+                if (parenthesized)
+                    out.push_back(op(QStringLiteral("(")));
+                out.insert(out.end(), part.begin(), part.end());
+                if (parenthesized)
+                    out.push_back(op(QStringLiteral(")")));
+            };
+            size_t n = 1;
+            for (; n + 1 < args.size(); n += 2) {
+                out.push_back(space());
+                out.push_back(word(QStringLiteral("WHEN")));
+                append(args[0], true);
+                out.push_back(space());
+                out.push_back(word(QStringLiteral("IS NOT DISTINCT FROM")));
+                append(args[n], true);
+                out.push_back(space());
+                out.push_back(word(QStringLiteral("THEN")));
+                append(args[n + 1], false);
+            }
+            if (n < args.size()) {
+                out.push_back(space());
+                out.push_back(word(QStringLiteral("ELSE")));
+                append(args[n], false);
+            }
+            out.push_back(space());
+            out.push_back(word(QStringLiteral("END")));
+            out.push_back(op(QStringLiteral(")")));
+            const auto from = tokens_.begin() + std::ptrdiff_t(sig[at]);
+            const auto to = tokens_.begin() + std::ptrdiff_t(sig[close]) + 1;
+            tokens_.insert(tokens_.erase(from, to), out.begin(), out.end());
+        }
+    }
+
+    // Oracle's column types in table definitions.
+    void renameTypes()
+    {
+        const auto sig = significantIndexes(tokens_);
+        if (sig.empty() || !(tokens_[sig[0]].isWord(u"CREATE") || tokens_[sig[0]].isWord(u"ALTER")))
+            return;
+        for (size_t k = 1; k < sig.size(); ++k) {
+            SqlToken &t = tokens_[sig[k]];
+            if (t.kind != SqlToken::Identifier)
+                continue;
+            const auto found = dialect_.typeRenames.constFind(t.text.toUpper());
+            if (found != dialect_.typeRenames.constEnd())
+                t.text = *found;
+        }
+    }
+
+    // CREATE [UNIQUE] INDEX SCHEMA.NAME ON ...: the backend puts an index beside its table.
+    void unqualifyIndexName()
+    {
+        const auto sig = significantIndexes(tokens_);
+        size_t k = 0;
+        if (sig.size() < 3 || !tokens_[sig[k++]].isWord(u"CREATE"))
+            return;
+        if (tokens_[sig[k]].isWord(u"UNIQUE"))
+            ++k;
+        if (k + 1 >= sig.size() || !tokens_[sig[k]].isWord(u"INDEX"))
+            return;
+        QString &name = tokens_[sig[k + 1]].text;
+        name = name.mid(name.lastIndexOf(u'.') + 1);
+    }
+
+    // FROM (SELECT ...) without an alias, which Oracle allows: the subquery gets one.
+    void nameSubqueries()
+    {
+        static const std::set<QString> clauseWords = {
+            QStringLiteral("WHERE"),   QStringLiteral("GROUP"),  QStringLiteral("ORDER"),
+            QStringLiteral("UNION"),   QStringLiteral("MINUS"),  QStringLiteral("EXCEPT"),
+            QStringLiteral("JOIN"),    QStringLiteral("INNER"),  QStringLiteral("LEFT"),
+            QStringLiteral("RIGHT"),   QStringLiteral("FULL"),   QStringLiteral("CROSS"),
+            QStringLiteral("ON"),      QStringLiteral("HAVING"), QStringLiteral("INTERSECT"),
+            QStringLiteral("CONNECT"), QStringLiteral("START"),  QStringLiteral("FOR"),
+        };
+        int named = 0;
+        for (bool again = true; again;) {
+            again = false;
+            const auto sig = significantIndexes(tokens_);
+            for (size_t k = 1; k + 1 < sig.size(); ++k) {
+                if (!tokens_[sig[k]].isOp(u"(") || !tokens_[sig[k + 1]].isWord(u"SELECT"))
+                    continue;
+                if (!inFromClause(sig, k))
+                    continue;
+                const size_t close = matchForward(sig, k, u"(", u")");
+                const SqlToken *after = close + 1 < sig.size() ? &tokens_[sig[close + 1]] : nullptr;
+                const bool aliased = after && (after->kind == SqlToken::QuotedIdentifier ||
+                                               (after->kind == SqlToken::Identifier &&
+                                                clauseWords.count(after->text.toUpper()) == 0));
+                if (aliased)
+                    continue;
+                const auto at = tokens_.begin() + std::ptrdiff_t(sig[close]) + 1;
+                tokens_.insert(at, {space(), word(QStringLiteral("korva_sub%1").arg(++named))});
+                again = true;
+                break;
+            }
+        }
+    }
+
+    // Whether the token at significant position k follows FROM or JOIN, or a comma of a FROM
+    // list, at its own depth.
+    bool inFromClause(const std::vector<size_t> &sig, size_t k) const
+    {
+        int depth = 0;
+        for (size_t i = k; i-- > 0;) {
+            const SqlToken &t = tokens_[sig[i]];
+            if (t.isOp(u")")) {
+                ++depth;
+            } else if (t.isOp(u"(")) {
+                if (depth-- == 0)
+                    return false;
+            } else if (depth == 0) {
+                if (t.isWord(u"FROM") || t.isWord(u"JOIN"))
+                    return true;
+                if (isReserved(t))
+                    return false;
+            }
+        }
+        return false;
+    }
+
+    // A parameter whose type the statement does not tell: next to an arithmetic or
+    // concatenation operator, an item of a select list, a branch of a CASE, an argument of a
+    // function that takes any type.
+    void findAmbiguousParameters()
+    {
+        const auto sig = significantIndexes(tokens_);
+        auto isArithmetic = [](const SqlToken &t) {
+            return t.isOp(u"+") || t.isOp(u"-") || t.isOp(u"*") || t.isOp(u"/") || t.isOp(u"||");
+        };
+        for (size_t k = 0; k < sig.size(); ++k) {
+            const SqlToken &t = tokens_[sig[k]];
+            if (t.kind != SqlToken::Parameter)
+                continue;
+            const SqlToken *before = k > 0 ? &tokens_[sig[k - 1]] : nullptr;
+            const SqlToken *after = k + 1 < sig.size() ? &tokens_[sig[k + 1]] : nullptr;
+            bool ambiguous = (before && isArithmetic(*before)) || (after && isArithmetic(*after));
+            if (!ambiguous && before &&
+                (before->isWord(u"THEN") || before->isWord(u"ELSE") || before->isWord(u"WHEN")))
+                ambiguous = true;
+            if (!ambiguous)
+                ambiguous = inSelectListOrOpenCall(sig, k);
+            if (ambiguous)
+                ambiguousParameters_.insert(t.parameterName().toUpper());
+        }
+    }
+
+    bool inSelectListOrOpenCall(const std::vector<size_t> &sig, size_t k) const
+    {
+        static const std::set<QString> openCalls = {
+            QStringLiteral("COALESCE"), QStringLiteral("NVL"),   QStringLiteral("NULLIF"),
+            QStringLiteral("GREATEST"), QStringLiteral("LEAST"), QStringLiteral("CONCAT"),
+        };
+        int depth = 0;
+        for (size_t i = k; i-- > 0;) {
+            const SqlToken &t = tokens_[sig[i]];
+            if (t.isOp(u")")) {
+                ++depth;
+                continue;
+            }
+            if (t.isOp(u"(")) {
+                if (depth-- > 0)
+                    continue;
+                const SqlToken *callee = i > 0 ? &tokens_[sig[i - 1]] : nullptr;
+                if (callee &&
+                    (callee->isWord(u"WHEN") || callee->isWord(u"THEN") || callee->isWord(u"ELSE")))
+                    return true;
+                return callee && callee->kind == SqlToken::Identifier &&
+                       openCalls.count(callee->text.toUpper()) > 0;
+            }
+            if (depth > 0 || t.isOp(u","))
+                continue;
+            return t.isWord(u"SELECT") || t.isWord(u"DISTINCT");
+        }
+        return false;
+    }
+
     // a || b || c becomes one call, so that NULL parts count as empty text as in Oracle.
     void rewriteConcatenation()
     {
@@ -267,16 +525,26 @@ private:
                 k = end + 1;
             }
 
-            SqlTokens call{word(dialect_.concatFunction), op(QStringLiteral("("))};
+            SqlTokens arguments;
             for (size_t n = 0; n < operands.size(); ++n) {
                 if (n > 0) {
-                    call.push_back(op(QStringLiteral(",")));
-                    call.push_back(space());
+                    arguments.push_back(op(QStringLiteral(",")));
+                    arguments.push_back(space());
                 }
                 for (size_t i = sig[operands[n].first]; i <= sig[operands[n].second]; ++i)
-                    call.push_back(tokens_[i]);
+                    arguments.push_back(tokens_[i]);
             }
-            call.push_back(op(QStringLiteral(")")));
+            SqlTokens call;
+            const qsizetype slot = dialect_.concatFunction.indexOf(QStringLiteral("%1"));
+            if (slot < 0) {
+                call = {word(dialect_.concatFunction), op(QStringLiteral("("))};
+                call.insert(call.end(), arguments.begin(), arguments.end());
+                call.push_back(op(QStringLiteral(")")));
+            } else {
+                call.push_back(word(dialect_.concatFunction.left(slot)));
+                call.insert(call.end(), arguments.begin(), arguments.end());
+                call.push_back(word(dialect_.concatFunction.mid(slot + 2)));
+            }
 
             const auto from = tokens_.begin() + std::ptrdiff_t(sig[leftStart]);
             const auto to = tokens_.begin() + std::ptrdiff_t(sig[operands.back().second]) + 1;
@@ -382,11 +650,16 @@ private:
             }
             statement.sql += dialect_.placeholderPrefix + QString::number(index + 1);
         }
+        if (!ambiguousParameters_.empty()) {
+            for (const QString &name : std::as_const(statement.parameters))
+                statement.typedParameters.push_back(ambiguousParameters_.count(name) > 0);
+        }
         return statement;
     }
 
     const Dialect &dialect_;
     SqlTokens tokens_;
+    std::set<QString> ambiguousParameters_;
 };
 
 // Splits tokens on ';' outside parentheses; each part keeps its own blanks and comments.
@@ -519,7 +792,7 @@ private:
             statement.replace(QStringLiteral("%1"), name)
                 .replace(QStringLiteral("%2"), QString::number(start - increment))
                 .replace(QStringLiteral("%3"), QString::number(increment));
-            into.statements.push_back({statement, {}});
+            into.statements.push_back({statement, {}, {}});
         }
     }
 
@@ -652,6 +925,46 @@ const Dialect &sqliteDialect()
                            "VALUES (UPPER('%1'), %2, %3)"),
         };
         d.setRoleIsNoOp = true;
+        return d;
+    }();
+    return dialect;
+}
+
+const Dialect &postgresDialect()
+{
+    static const Dialect dialect = [] {
+        Dialect d;
+        d.name = QStringLiteral("PostgreSQL");
+        d.schemaSeparator = QStringLiteral(".");
+        d.packageSeparator = QStringLiteral("__");
+        d.placeholderPrefix = QStringLiteral("$");
+        d.nextvalCall = QStringLiteral("nextval('%1')");
+        d.currvalCall = QStringLiteral("currval('%1')");
+        d.concatFunction = QStringLiteral("NULLIF(CONCAT(%1), '')");
+        d.functionRenames = {
+            {QStringLiteral("NVL"), QStringLiteral("COALESCE")},
+            {QStringLiteral("NEXT_DAY"), QStringLiteral("korva_next_day")},
+        };
+        d.pseudoColumns = {
+            {QStringLiteral("SYSDATE"), QStringLiteral("sysdate()")},
+            {QStringLiteral("USER"), QStringLiteral("UPPER(SESSION_USER)")},
+        };
+        d.tableRenames = {{QStringLiteral("ALL_TRIGGERS"), QStringLiteral("korva_all_triggers")}};
+        d.typeRenames = {
+            {QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR")},
+            {QStringLiteral("NVARCHAR2"), QStringLiteral("VARCHAR")},
+            {QStringLiteral("NUMBER"), QStringLiteral("NUMERIC")},
+            {QStringLiteral("DATE"), QStringLiteral("TIMESTAMP(0)")},
+            {QStringLiteral("BLOB"), QStringLiteral("BYTEA")},
+            {QStringLiteral("RAW"), QStringLiteral("BYTEA")},
+            {QStringLiteral("CLOB"), QStringLiteral("TEXT")},
+        };
+        d.setRoleIsNoOp = true;
+        d.decodeAsCase = true;
+        d.unqualifiedIndexNames = true;
+        d.typeAmbiguousParameters = true;
+        d.foldsToLowerCase = true;
+        d.subqueryNeedsAlias = true;
         return d;
     }();
     return dialect;

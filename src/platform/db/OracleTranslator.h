@@ -18,6 +18,9 @@ struct BackendStatement
 {
     QString sql;
     QStringList parameters;
+    // Per parameter: whether its context leaves the type open (`date + :n`, a parameter in the
+    // select list), so that the backend binds it with the type of its value. Empty when none.
+    std::vector<bool> typedParameters;
 };
 
 // What one Oracle statement becomes. An anonymous block becomes several statements that the
@@ -37,15 +40,24 @@ struct Dialect
     QString placeholderPrefix; // "?" for ?1, "$" for $1
     QString nextvalCall;       // with %1 the sequence name, e.g. KORVA_NEXTVAL('%1')
     QString currvalCall;
-    QString concatFunction;                  // function that replaces a chain of ||, empty keeps ||
+    QString concatFunction;   // replaces a chain of ||: a function name, or a pattern with %1
+                              // for the operands; empty keeps ||
+    QString packageSeparator; // between package and member; empty: schemaSeparator
     QHash<QString, QString> functionRenames; // upper-case Oracle name -> backend function
     QHash<QString, QString> pseudoColumns;   // SYSDATE, USER -> backend expression
     QHash<QString, QString> tableRenames;    // catalog views
     QStringList createSequence; // statements with %1 name, %2 start - increment, %3 increment
+    QHash<QString, QString> typeRenames; // upper-case Oracle type -> backend type, in DDL
     bool setRoleIsNoOp = false;
+    bool decodeAsCase = false;          // DECODE(e, s1, r1, ..., d) becomes a CASE
+    bool unqualifiedIndexNames = false; // CREATE INDEX S.N ON S.T: the index lives in S anyway
+    bool typeAmbiguousParameters = false;
+    bool foldsToLowerCase = false;   // unquoted names are lower case: "NAME" becomes "name"
+    bool subqueryNeedsAlias = false; // FROM (SELECT ...) must be named
 };
 
 const Dialect &sqliteDialect();
+const Dialect &postgresDialect();
 
 // The suite's schema names; SCHEMA.NAME is a table, view, sequence or function only when
 // SCHEMA is one of them, so alias.column is never mistaken for a qualified name.

@@ -136,8 +136,7 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
     if (keyPreview_ && event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         // A key ignored by a control travels up to its parents: preview it once, at the start.
-        const bool atStart = widget == QApplication::focusWidget() ||
-                             (!QApplication::focusWidget() && widget == this);
+        const bool atStart = widget == focusWidget() || (!focusWidget() && widget == this);
         if (atStart && widget->window() == this) {
             bool consumed = false;
             guarded(this, [&] { consumed = formKeyPress(static_cast<QKeyEvent *>(event)); });

@@ -1,6 +1,7 @@
 #include "Database.h"
 #include "DbError.h"
 #include "Query.h"
+#include "ScratchDatabase.h"
 #include "SqliteBackend.h"
 #include "SqliteConnection.h"
 #include "TempDir.h"
@@ -18,13 +19,14 @@ using db::UpdateStatus;
 
 namespace {
 
-// A small table of the suite's kind, created through the Oracle dialect like every statement.
-class DatasetTest : public ::testing::Test
+// A small table of the suite's kind, created through the Oracle dialect like every statement,
+// on each backend.
+class DatasetTest : public ::testing::TestWithParam<test::BackendKind>
 {
 protected:
     void SetUp() override
     {
-        connection = std::make_unique<test::SqliteConnection>(dir.file(QStringLiteral("os.db")));
+        connection = scratch.connect();
         db().execute(QStringLiteral(
             "CREATE TABLE KORVA_MAN.EQUIPAMENTO (ID NUMBER(6) PRIMARY KEY, TAG VARCHAR2(20) NOT "
             "NULL, DESCRICAO VARCHAR2(60), CUSTO NUMBER(12,2), INSTALACAO DATE, FOTO BLOB)"));
@@ -67,13 +69,22 @@ protected:
         return rows;
     }
 
-    test::TempDir dir;
-    std::unique_ptr<test::SqliteConnection> connection;
+    // The backend's own text for an error, where the two differ.
+    QString onBackend(const QString &sqlite, const QString &postgres) const
+    {
+        return GetParam() == test::BackendKind::Sqlite ? sqlite : postgres;
+    }
+
+    test::ScratchDatabase scratch{GetParam()};
+    std::unique_ptr<test::TestConnection> connection;
     db::UpdateSql update;
     Query list;
 };
 
-TEST_F(DatasetTest, CachedInsertEditDeleteAreStoredByApplyAndCommit)
+INSTANTIATE_TEST_SUITE_P(Backends, DatasetTest, ::testing::ValuesIn(test::allBackends()),
+                         test::BackendName());
+
+TEST_P(DatasetTest, CachedInsertEditDeleteAreStoredByApplyAndCommit)
 {
     QStringList events;
     list.beforeInsert = [&](Query &) {
@@ -135,7 +146,7 @@ TEST_F(DatasetTest, CachedInsertEditDeleteAreStoredByApplyAndCommit)
                            "beforePost", "afterPost", "beforeDelete", "afterDelete"}));
 }
 
-TEST_F(DatasetTest, PostThenCommitUpdatesStoresTheRowAtOnce)
+TEST_P(DatasetTest, PostThenCommitUpdatesStoresTheRowAtOnce)
 {
     list.Open();
     list.edit();
@@ -152,7 +163,7 @@ TEST_F(DatasetTest, PostThenCommitUpdatesStoresTheRowAtOnce)
     EXPECT_EQ(stored().first(), QStringLiteral("1:BOMBA-1B"));
 }
 
-TEST_F(DatasetTest, FailedApplyInsideTransactionStoresNothingAndCanBeRetried)
+TEST_P(DatasetTest, FailedApplyInsideTransactionStoresNothingAndCanBeRetried)
 {
     list.Open();
     list.append();
@@ -168,7 +179,8 @@ TEST_F(DatasetTest, FailedApplyInsideTransactionStoresNothingAndCanBeRetried)
         list.applyUpdates();
         FAIL() << "the NOT NULL column should refuse the second row";
     } catch (const DbError &error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("NOT NULL constraint failed")))
+        EXPECT_TRUE(error.message().contains(onBackend(QStringLiteral("NOT NULL constraint failed"),
+                                                       QStringLiteral("violates not-null"))))
             << error.message().toStdString();
         db().rollback();
     }
@@ -190,7 +202,7 @@ TEST_F(DatasetTest, FailedApplyInsideTransactionStoresNothingAndCanBeRetried)
               (QStringList{"1:BOMBA-01", "2:MOTOR-02", "3:bomba-03", "5:COMP-05", "6:COMP-06"}));
 }
 
-TEST_F(DatasetTest, CommitUpdatesRewritesChangesWhoseTransactionRolledBack)
+TEST_P(DatasetTest, CommitUpdatesRewritesChangesWhoseTransactionRolledBack)
 {
     list.Open();
     list.edit();
@@ -203,7 +215,7 @@ TEST_F(DatasetTest, CommitUpdatesRewritesChangesWhoseTransactionRolledBack)
     EXPECT_EQ(stored().first(), QStringLiteral("1:BOMBA-XX"));
 }
 
-TEST_F(DatasetTest, CancelUpdatesRestoresRowsAsRead)
+TEST_P(DatasetTest, CancelUpdatesRestoresRowsAsRead)
 {
     list.Open();
     list.edit();
@@ -224,7 +236,7 @@ TEST_F(DatasetTest, CancelUpdatesRestoresRowsAsRead)
     EXPECT_EQ(tags, (QStringList{"BOMBA-01", "MOTOR-02", "bomba-03"}));
 }
 
-TEST_F(DatasetTest, RowChangedByAnotherSessionIsNotOverwritten)
+TEST_P(DatasetTest, RowChangedByAnotherSessionIsNotOverwritten)
 {
     list.Open();
     list.edit();
@@ -241,9 +253,11 @@ TEST_F(DatasetTest, RowChangedByAnotherSessionIsNotOverwritten)
     EXPECT_TRUE(list.updatesPending());
 }
 
-TEST_F(DatasetTest, CancelAndAutomaticPostOnNavigation)
+TEST_P(DatasetTest, CancelAndAutomaticPostOnNavigation)
 {
-    list.onNewRecord = [](Query &q) { q.fieldByName(QStringLiteral("CUSTO")).setAsFloat(1); };
+    list.onNewRecord = [](Query &q) {
+        q.fieldByName(QStringLiteral("CUSTO")).setAsFloat(1);
+    };
     list.Open();
     list.insert();
     list.cancel(); // nothing typed: the new row goes away
@@ -268,7 +282,7 @@ TEST_F(DatasetTest, CancelAndAutomaticPostOnNavigation)
     EXPECT_EQ(list.updateStatus(), UpdateStatus::Modified);
 }
 
-TEST_F(DatasetTest, RefusingHandlerStopsTheOperation)
+TEST_P(DatasetTest, RefusingHandlerStopsTheOperation)
 {
     list.beforePost = [](Query &q) {
         if (q.fieldByName(QStringLiteral("TAG")).isNull())
@@ -287,13 +301,13 @@ TEST_F(DatasetTest, RefusingHandlerStopsTheOperation)
     EXPECT_FALSE(list.updatesPending());
 }
 
-TEST_F(DatasetTest, WritingOutsideEditStateIsRefused)
+TEST_P(DatasetTest, WritingOutsideEditStateIsRefused)
 {
     list.Open();
     EXPECT_THROW(list.fieldByName(QStringLiteral("TAG")).setAsString(QStringLiteral("X")), DbError);
 }
 
-TEST_F(DatasetTest, WithoutCacheAPostIsWrittenAtOnce)
+TEST_P(DatasetTest, WithoutCacheAPostIsWrittenAtOnce)
 {
     list.setCachedUpdates(false);
     list.Open();
@@ -306,7 +320,7 @@ TEST_F(DatasetTest, WithoutCacheAPostIsWrittenAtOnce)
     EXPECT_EQ(stored().size(), 2);
 }
 
-TEST_F(DatasetTest, ParameterValuesSurviveATextChange)
+TEST_P(DatasetTest, ParameterValuesSurviveATextChange)
 {
     Query q;
     q.setSql(QStringLiteral("SELECT TAG FROM KORVA_MAN.EQUIPAMENTO WHERE ID = :ID"));
@@ -323,7 +337,7 @@ TEST_F(DatasetTest, ParameterValuesSurviveATextChange)
               QStringLiteral("Motor da esteira"));
 }
 
-TEST_F(DatasetTest, LocateFindsTheFirstRowByPrefixIgnoringCase)
+TEST_P(DatasetTest, LocateFindsTheFirstRowByPrefixIgnoringCase)
 {
     list.Open();
     EXPECT_TRUE(list.Locate(QStringLiteral("TAG"), QStringLiteral("BOMBA-0")));
@@ -339,7 +353,7 @@ TEST_F(DatasetTest, LocateFindsTheFirstRowByPrefixIgnoringCase)
     EXPECT_EQ(list.fieldByName(QStringLiteral("ID")).asInteger(), 2);
 }
 
-TEST_F(DatasetTest, FieldsReadAndWriteTheirTypes)
+TEST_P(DatasetTest, FieldsReadAndWriteTheirTypes)
 {
     const QDateTime installed(QDate(2026, 3, 15), QTime(14, 30));
     const QByteArray photo("\x89PNG\r\n\x1a\n\0binary", 16);
@@ -374,11 +388,15 @@ TEST_F(DatasetTest, FieldsReadAndWriteTheirTypes)
     EXPECT_EQ(q.fieldByName(QStringLiteral("PROXIMA")).value().toDateTime(), installed.addDays(1));
 }
 
-TEST_F(DatasetTest, NavigationWalksEveryRowOnce)
+TEST_P(DatasetTest, NavigationWalksEveryRowOnce)
 {
     QStringList events;
-    list.beforeOpen = [&](Query &) { events << QStringLiteral("beforeOpen"); };
-    list.afterOpen = [&](Query &) { events << QStringLiteral("afterOpen"); };
+    list.beforeOpen = [&](Query &) {
+        events << QStringLiteral("beforeOpen");
+    };
+    list.afterOpen = [&](Query &) {
+        events << QStringLiteral("afterOpen");
+    };
     list.afterScroll = [&](Query &q) {
         events << QStringLiteral("scroll:") + q.fieldByName(QStringLiteral("ID")).asString();
     };
@@ -403,7 +421,7 @@ TEST_F(DatasetTest, NavigationWalksEveryRowOnce)
     EXPECT_TRUE(empty.fieldByName(QStringLiteral("TAG")).isNull());
 }
 
-TEST_F(DatasetTest, BadInputGivesAClearErrorAndChangesNothing)
+TEST_P(DatasetTest, BadInputGivesAClearErrorAndChangesNothing)
 {
     struct Case
     {
@@ -450,7 +468,9 @@ TEST_F(DatasetTest, BadInputGivesAClearErrorAndChangesNothing)
                  QStringLiteral("INSERT INTO KORVA_MAN.EQUIPAMENTO (ID, TAG) VALUES (1, 'X')"));
              q.ExecSQL();
          },
-         QStringLiteral("UNIQUE constraint failed: KORVA_MAN__EQUIPAMENTO.ID")},
+         onBackend(QStringLiteral("UNIQUE constraint failed: KORVA_MAN__EQUIPAMENTO.ID"),
+                   QStringLiteral("ERROR:  duplicate key value violates unique constraint "
+                                  "\"equipamento_pkey\"\nDETAIL:  Key (id)=(1) already exists."))},
         {"opening a statement without rows",
          [&] {
              q.setSql(QStringLiteral("DELETE KORVA_MAN.EQUIPAMENTO"));
@@ -462,7 +482,8 @@ TEST_F(DatasetTest, BadInputGivesAClearErrorAndChangesNothing)
              q.setSql(QStringLiteral("SELECT * FROM KORVA_MAN.NAO_EXISTE"));
              q.Open();
          },
-         QStringLiteral("no such table: KORVA_MAN__NAO_EXISTE")},
+         onBackend(QStringLiteral("no such table: KORVA_MAN__NAO_EXISTE"),
+                   QStringLiteral("ERROR:  relation \"korva_man.nao_existe\" does not exist"))},
     };
     for (const Case &c : cases) {
         try {
@@ -475,7 +496,7 @@ TEST_F(DatasetTest, BadInputGivesAClearErrorAndChangesNothing)
     EXPECT_EQ(stored(), (QStringList{"1:BOMBA-01", "2:MOTOR-02", "3:bomba-03"}));
 }
 
-TEST_F(DatasetTest, AnonymousBlockIsAllOrNothing)
+TEST_P(DatasetTest, AnonymousBlockIsAllOrNothing)
 {
     Query block;
     block.setSql(QStringList{
@@ -494,7 +515,7 @@ TEST_F(DatasetTest, AnonymousBlockIsAllOrNothing)
     EXPECT_EQ(stored().first(), QStringLiteral("1:NOVA"));
 }
 
-TEST_F(DatasetTest, TransactionsRollBackEverythingAndRefuseNesting)
+TEST_P(DatasetTest, TransactionsRollBackEverythingAndRefuseNesting)
 {
     db().startTransaction();
     EXPECT_TRUE(db().inTransaction());
@@ -534,9 +555,8 @@ TEST(DatabaseConnection, InitializersRunOncePerConnectionEvenWhenAddedLate)
     test::TempDir dir;
     test::SqliteConnection host(dir.file(QStringLiteral("late.db")));
     int runs = 0;
-    db::SqliteBackend::addConnectionInitializer(QStringLiteral("late-test"), [&](sqlite3 *) {
-        ++runs;
-    });
+    db::SqliteBackend::addConnectionInitializer(QStringLiteral("late-test"),
+                                                [&](sqlite3 *) { ++runs; });
     host.database().attach(host.qtConnectionName()); // prepared before: only the new part runs
     host.database().attach(host.qtConnectionName());
     EXPECT_EQ(runs, 1);

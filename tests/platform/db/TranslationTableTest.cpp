@@ -1,11 +1,12 @@
-// Runs every case of translations.txt: the Oracle text must become the SQLite text, and the
-// SQLite text must run on a real suite database with the rows the case expects.
+// Runs every case of translations.txt on each backend: the Oracle text must become the
+// backend's text, and that text must run on a real suite database with the rows the case
+// expects.
 #include "DbError.h"
+#include "PostgresSuite.h"
 #include "Query.h"
+#include "ScratchDatabase.h"
 #include "SqliteBackend.h"
-#include "SqliteConnection.h"
 #include "SuiteDatabase.h"
-#include "TempDir.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -22,10 +23,13 @@ struct TranslationCase
     int line = 0;
     QString oracle;
     QString sqlite;
+    QString postgres;
+    bool hasPostgres = false;
     QString params;
     QStringList rows;
     bool checkRows = false;
     QString error;
+    QString postgresError; // where the server words it differently
 };
 
 struct TranslationFile
@@ -52,6 +56,11 @@ TranslationFile readCases()
             result.cases.back().oracle = joined;
         else if (section == u"@sqlite")
             result.cases.back().sqlite = joined;
+        else if (section == u"@postgres") {
+            result.cases.back().postgres = joined;
+            result.cases.back().hasPostgres = true;
+        } else if (section == u"@postgres-error")
+            result.cases.back().postgresError = joined;
         else if (section == u"@params")
             result.cases.back().params = joined;
         else if (section == u"@rows") {
@@ -110,34 +119,55 @@ QStringList readRows(db::Query &query)
     return rows;
 }
 
-QString translated(const QString &oracle)
+QString translated(const QString &oracle, const db::Dialect &dialect)
 {
-    const db::Dialect &dialect = db::sqliteDialect();
-    static db::OracleTranslator translator(dialect);
+    db::OracleTranslator translator(dialect);
     QStringList statements;
     for (const db::BackendStatement &statement : translator.translate(oracle)->statements)
         statements << statement.sql;
     return statements.join(QStringLiteral("\n;\n"));
 }
 
-TEST(TranslationTable, EveryCaseTranslatesAndRuns)
+class TranslationTable : public ::testing::TestWithParam<test::BackendKind>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, TranslationTable, ::testing::ValuesIn(test::allBackends()),
+                         test::BackendName());
+
+TEST_P(TranslationTable, EveryCaseTranslatesAndRuns)
 {
     const TranslationFile file = readCases();
     ASSERT_FALSE(file.cases.empty());
+    const bool server = GetParam() == test::BackendKind::Postgres;
+    const db::Dialect &dialect = server ? db::postgresDialect() : db::sqliteDialect();
 
     suite::registerSqliteSuite();
-    test::TempDir dir;
-    test::SqliteConnection connection(dir.file(QStringLiteral("suite.db")));
-    suite::installSchema(connection.database());
+    suite::registerPostgresSuite();
+    test::ScratchDatabase scratch(GetParam());
+    suite::installSchema(scratch.connect({}, QStringLiteral("owner"))->database());
+    const auto connection = scratch.connect(QStringLiteral("DEMO"));
+    if (server) // the cases create sequences as the session's user
+        scratch.connect({}, QStringLiteral("owner"))
+            ->database()
+            .execute(QStringLiteral("GRANT CREATE ON SCHEMA KORVA_MAN TO DEMO"));
     for (const QString &statement : file.setup)
-        connection.database().execute(statement);
+        connection->database().execute(statement);
 
     for (const TranslationCase &c : file.cases) {
         SCOPED_TRACE(
             QStringLiteral("translations.txt:%1 %2").arg(c.line).arg(c.name).toStdString());
+        const QString expectedError =
+            server && !c.postgresError.isEmpty() ? c.postgresError : c.error;
         db::Query query;
         try {
-            EXPECT_EQ(translated(c.oracle).toStdString(), c.sqlite.toStdString());
+            const QString expected = server ? c.postgres : c.sqlite;
+            // Refused statements have no backend text; every other case needs one.
+            if (server && !c.hasPostgres && c.error.isEmpty()) {
+                ADD_FAILURE() << "no @postgres text";
+            } else if (!server || c.hasPostgres) {
+                EXPECT_EQ(translated(c.oracle, dialect).toStdString(), expected.toStdString());
+            }
             query.setSql(c.oracle);
             bindParams(query, c.params);
             const bool returnsRows = c.oracle.trimmed().startsWith(u"select", Qt::CaseInsensitive);
@@ -151,9 +181,10 @@ TEST(TranslationTable, EveryCaseTranslatesAndRuns)
                 EXPECT_EQ(readRows(query).join(u'\n').toStdString(),
                           c.rows.join(u'\n').toStdString());
             }
-            EXPECT_TRUE(c.error.isEmpty()) << "expected the error: " << c.error.toStdString();
+            EXPECT_TRUE(expectedError.isEmpty())
+                << "expected the error: " << expectedError.toStdString();
         } catch (const db::DbError &error) {
-            EXPECT_EQ(error.message().toStdString(), c.error.toStdString());
+            EXPECT_EQ(error.message().toStdString(), expectedError.toStdString());
         }
     }
 }

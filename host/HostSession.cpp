@@ -1,0 +1,128 @@
+#include "HostSession.h"
+
+#include "Database.h"
+#include "DbError.h"
+#include "DemoData.h"
+#include "Passwords.h"
+#include "PostgresBackend.h"
+#include "PostgresSuite.h"
+#include "SuiteDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace korva::host {
+
+namespace {
+
+void openSqlite(const QString &file, const QString &user, const QString &password)
+{
+    if (!QFileInfo::exists(file))
+        throw db::DbError(QStringLiteral("O arquivo de banco '%1' não existe.").arg(file));
+    QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                        hostConnectionName);
+    connection.setDatabaseName(file);
+    connection.setUserName(user);
+    if (!connection.open())
+        throw db::DbError(connection.lastError().text());
+    suite::verifySqliteLogin(hostConnectionName, user, password);
+}
+
+// The parameters the module reads (and deletes) in DBSync, in this order. The password is
+// never written: the module works on the host's open connection.
+void writeSessionParameters(db::Database &database, const HostOptions &options,
+                            const QString &server, const QString &user)
+{
+    const std::pair<QString, QString> parameters[] = {
+        {QStringLiteral("SERVER NAME"), server},
+        {QStringLiteral("USER NAME"), user},
+        {QStringLiteral("DEFAULT COMPANY"), QString::number(options.company)},
+        {QStringLiteral("LANGUAGE"), QString::number(options.language)},
+    };
+    int order = 0;
+    for (const auto &[name, value] : parameters) {
+        database.execute(QStringLiteral("INSERT INTO korva.korva_session (name, c_value, n_value) "
+                                        "VALUES (:name, :valor, :ordem)"),
+                         {{QStringLiteral("name"), QStringLiteral("*BDE*") + name},
+                          {QStringLiteral("valor"), value},
+                          {QStringLiteral("ordem"), ++order}});
+    }
+}
+
+} // namespace
+
+QString demoDatabaseFile()
+{
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+        QStringLiteral("/korva");
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/demo.db");
+}
+
+QString readPassword(const QString &prompt)
+{
+    if (qEnvironmentVariableIsSet("KORVA_PASSWORD"))
+        return qEnvironmentVariable("KORVA_PASSWORD");
+    FILE *tty = std::fopen("/dev/tty", "r+");
+    if (!tty)
+        return {};
+    std::fputs(qPrintable(prompt), tty);
+    std::fflush(tty);
+    termios saved{};
+    const bool isTerminal = tcgetattr(fileno(tty), &saved) == 0;
+    if (isTerminal) {
+        termios silent = saved;
+        silent.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(fileno(tty), TCSAFLUSH, &silent);
+    }
+    char buffer[256] = {};
+    const bool read = std::fgets(buffer, sizeof buffer, tty) != nullptr;
+    if (isTerminal)
+        tcsetattr(fileno(tty), TCSAFLUSH, &saved);
+    std::fputs("\n", tty);
+    std::fclose(tty);
+    QString password = read ? QString::fromUtf8(buffer).remove(u'\n').remove(u'\r') : QString();
+    std::fill(std::begin(buffer), std::end(buffer), '\0');
+    return password;
+}
+
+void openHostSession(const HostOptions &options, QString password)
+{
+    suite::registerSqliteSuite();
+    QString server = options.demo ? demoDatabaseFile() : options.database;
+    QString user = options.user;
+    if (db::isPostgresUrl(server)) {
+        // The login is the URL's user, or --user when the URL names none.
+        QUrl url(server);
+        if (!url.password().isEmpty())
+            throw db::DbError(QStringLiteral("A senha não é aceita na URL: use a variável "
+                                             "KORVA_PASSWORD ou digite-a quando pedida."));
+        if (url.userName().isEmpty())
+            url.setUserName(user.toLower());
+        user = url.userName().toUpper();
+        server = url.toString();
+        suite::openPostgres(server, password, hostConnectionName);
+    } else {
+        if (options.demo)
+            suite::createDemoDatabase(server, options.demoSize, password);
+        openSqlite(server, user, password);
+    }
+    password.fill(u'\0');
+
+    db::Database host(QStringLiteral("Host"));
+    host.attach(hostConnectionName);
+    host.execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
+                 {{QStringLiteral("empresa"), options.company}});
+    writeSessionParameters(host, options, server, user);
+}
+
+} // namespace korva::host

@@ -1,0 +1,69 @@
+// korva-host: stands in for the suite's host program. It opens the database, hands the open
+// connection and its parameters to the service-order module and opens the module's window.
+
+#include "HostOptions.h"
+#include "HostSession.h"
+#include "ModuleLibrary.h"
+#include "Screenshot.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <exception>
+
+using namespace korva::host;
+
+namespace {
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "korva-host: %s\n", qPrintable(message));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (wantsScreenshot(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("korva"));
+    QApplication::setApplicationDisplayName(QStringLiteral("KORVA"));
+
+    QString error;
+    const auto options = parseOptions(QApplication::arguments(), error);
+    if (!options) {
+        std::fprintf(stderr, "%s\n\n%s", qPrintable(error), qPrintable(usage()));
+        return 2;
+    }
+
+    try {
+        const QString prompt = options->demo
+                                   ? QStringLiteral("Senha do usuário DEMO do banco de demonstração: ")
+                                   : QStringLiteral("Senha do usuário %1: ").arg(options->user);
+        const QString password = readPassword(prompt);
+        if (password.isEmpty())
+            return fail(QStringLiteral("Senha não informada (KORVA_PASSWORD ou terminal)."));
+        openHostSession(*options, password);
+
+        ModuleLibrary module(options->module.isEmpty() ? ModuleLibrary::besideHost()
+                                                       : options->module);
+        module.DBSync(hostConnectionName);
+
+        std::unique_ptr<Screenshot> screenshot;
+        if (!options->screenshot.isEmpty())
+            screenshot = std::make_unique<Screenshot>(options->screenshot);
+        module.Ex_F_Ordem_Servico(!options->modeless);
+        if (options->modeless)
+            app.exec(); // until the last window closes (or the screenshot is taken)
+        module.LibExit();
+        // The library stays loaded until the process ends: Qt keeps references to the types
+        // it registered.
+        if (screenshot && !screenshot->saved())
+            return fail(screenshot->error());
+        return 0;
+    } catch (const std::exception &e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+}

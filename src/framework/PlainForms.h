@@ -1,0 +1,118 @@
+#pragma once
+
+#include "Controls.h"
+#include "Form.h"
+
+#include <QIcon>
+#include <QVBoxLayout>
+
+class QAction;
+class QFrame;
+class QMenu;
+class QToolBar;
+
+namespace korva::framework {
+
+// The leave command of the single forms: the button B_Sair closes the form; the pop-up item
+// Sair1, with Esc, presses the button (so a disabled B_Sair keeps the form open).
+struct LeaveCommand
+{
+    ui::SpeedButton *B_Sair = nullptr;
+    QMenu *PopupMenu3 = nullptr;
+    QAction *Sair1 = nullptr;
+};
+
+// The common body of the plain forms: a white tool-bar strip on top (Panel_ToolBar holding
+// Panel_TopToolBar with the tool bar ToolBar1, closed by the line Bevel_Panel) and a client area
+// below it for the screen's own controls.
+//
+// A derived screen adds its tool-bar buttons with addButton() (or any widget with
+// addToolBarWidget()); they line up ahead of the leave button. Its content goes into
+// contentLayout(), the layout of clientArea(). It sets its own caption, objectName and size.
+//
+// The single forms turn key preview on; with it, Enter moves on: to the next visible column in a
+// grid (a QTableView, wrapping to the first), otherwise to the next control. A screen that
+// overrides formKeyPress calls PlainForm::formKeyPress for the keys it leaves alone.
+class PlainForm : public ui::Form
+{
+    Q_OBJECT
+
+public:
+    QFrame *Panel_ToolBar = nullptr;
+    QFrame *Bevel_Panel = nullptr;
+    QWidget *Panel_TopToolBar = nullptr;
+    QToolBar *ToolBar1 = nullptr;
+
+    QToolBar *toolBar() const { return ToolBar1; }
+    QWidget *clientArea() const { return clientArea_; }
+    QVBoxLayout *contentLayout() const { return contentLayout_; }
+
+    // A new tool-bar button ahead of the leave button; connect its click with ui::onClick.
+    ui::SpeedButton *addButton(const QString &name, const QString &caption,
+                               const QString &hint = {}, const QIcon &glyph = {});
+    void addToolBarWidget(QWidget *widget);
+
+    bool isSizeable() const { return sizeable_; }
+
+protected:
+    enum class Family {
+        Plain,         // Enter moves on even inside a memo
+        WithSeparator, // a separator panel under the tool bar; Enter stays in a memo
+    };
+    PlainForm(Family family, QWidget *parent);
+
+    // What makes a form single: sizeable, key preview, and the leave command.
+    LeaveCommand makeSingle(const QString &caption, const QString &hint,
+                            const QString &itemCaption);
+
+    // A single border keeps the size the screen gave the form; a sizeable one may be resized.
+    void setSizeable(bool sizeable);
+
+    bool formKeyPress(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool moveInGrid(QWidget *focus);
+
+    Family family_;
+    bool sizeable_ = false;
+    QWidget *clientArea_ = nullptr;
+    QVBoxLayout *contentLayout_ = nullptr;
+    QAction *leaveSlot_ = nullptr; // the tool-bar place of the leave button, once added
+};
+
+class TF_Global_Form : public PlainForm
+{
+    Q_OBJECT
+
+public:
+    explicit TF_Global_Form(QWidget *parent = nullptr);
+};
+
+class TF_Single_Form : public TF_Global_Form, public LeaveCommand
+{
+    Q_OBJECT
+
+public:
+    explicit TF_Single_Form(QWidget *parent = nullptr);
+};
+
+class TF_Global_Form5 : public PlainForm
+{
+    Q_OBJECT
+
+public:
+    explicit TF_Global_Form5(QWidget *parent = nullptr);
+
+    QFrame *Panel_Separator = nullptr;
+};
+
+class TF_Single_Form5 : public TF_Global_Form5, public LeaveCommand
+{
+    Q_OBJECT
+
+public:
+    explicit TF_Single_Form5(QWidget *parent = nullptr);
+};
+
+} // namespace korva::framework

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Backend.h"
+
+#include <QSqlDatabase>
+
+#include <functional>
+
+typedef struct pg_conn PGconn;
+
+namespace korva::db {
+
+// PostgreSQL through libpq on the handle of a Qt QPSQL connection: Qt owns the connection, we
+// send each statement with its parameters and read the rows ourselves, to know the column
+// types, keep the server's whole message and read fast. The database needs the orafce
+// extension and the dialect's support objects (installDialectSupport).
+class PostgresBackend final : public Backend
+{
+public:
+    // The connection must be open; it is prepared for the module (see prepareConnection).
+    explicit PostgresBackend(const QSqlDatabase &connection);
+
+    const Dialect &dialect() const override { return postgresDialect(); }
+    qint64 execute(const Translation &translation, const ParameterSource &parameters,
+                   ResultSet *rows) override;
+
+    bool inTransaction() const override;
+    void beginTransaction() override;
+    void commitTransaction() override;
+    void rollbackTransaction() override;
+
+    PGconn *handle() const { return conn_; }
+
+    // The raw handle of an open QPSQL connection.
+    static PGconn *handleOf(const QSqlDatabase &connection);
+
+    // Sets the session up as the translated statements expect it (search_path with orafce's
+    // schema first, SYSDATE in the server's time zone, dates and intervals in ISO form), then
+    // runs every initializer added below, each once per connection.
+    static void prepareConnection(const QSqlDatabase &connection);
+
+    // What the suite database runs on each connection (its session-private tables),
+    // identified by name.
+    using ConnectionInitializer = std::function<void(PGconn *)>;
+    static void addConnectionInitializer(const QString &name, ConnectionInitializer initializer);
+
+    // Creates the orafce extension and the functions, operators and views the dialect's
+    // translations call, in a database that lacks them. Needs a role that may create them
+    // (the database's owner); running it again does nothing.
+    static void installDialectSupport(PGconn *conn);
+
+protected:
+    OracleTranslator &translator() override;
+
+private:
+    void run(const BackendStatement &statement, const ParameterSource &parameters, ResultSet *rows,
+             qint64 &changes);
+
+    PGconn *conn_;
+};
+
+// Runs plain statements on a raw handle; throws DbError with the server's message.
+void postgresExec(PGconn *conn, const QString &sql);
+
+// Text as an SQL literal or a quoted identifier, as libpq quotes them for this connection.
+QString postgresLiteral(PGconn *conn, const QString &text);
+QString postgresIdentifier(PGconn *conn, const QString &name);
+
+// postgresql://[user@]host[:port]/dbname[?libpq options], the form a server is named by.
+bool isPostgresUrl(const QString &text);
+
+// Opens a QPSQL connection named `qtConnectionName` to the server and database of `url`, as
+// `user` (the URL's user when empty; unquoted role names are lower case, so is this one).
+// The password goes to the driver only. Throws DbError with the server's message and leaves
+// no connection behind on failure.
+QSqlDatabase openPostgresConnection(const QString &url, const QString &user,
+                                    const QString &password, const QString &qtConnectionName);
+
+} // namespace korva::db

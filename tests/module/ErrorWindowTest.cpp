@@ -1,0 +1,163 @@
+// Errors no handler caught, from a button of a window to the error window.
+
+#include "Controls.h"
+#include "DataModule_Library.h"
+#include "Guard.h"
+#include "HostFixture.h"
+#include "Library.h"
+#include "PlainForms.h"
+#include "Query.h"
+#include "Screen.h"
+#include "ScriptedDialogs.h"
+#include "TF_Erro.h"
+#include "TF_ProcessarContabilizacaoInconsistencia.h"
+#include "WindowShot.h"
+
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace korva;
+using module::globals;
+
+namespace {
+
+class ErrorWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        module::loadLibrary();
+        DBSync(nullptr, host.connectionName().toUtf8().constData(), nullptr);
+    }
+    void TearDown() override { LibExit(); }
+
+    // A window whose button runs the statement, as a screen's handler would.
+    void clickButtonRunning(const QString &sql)
+    {
+        framework::TF_Single_Form form;
+        ui::SpeedButton *button = form.addButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"));
+        ui::onClick(button, [sql] {
+            db::Query query(QStringLiteral("Data_Base"));
+            query.setSql(sql);
+            query.ExecSQL();
+        });
+        form.Show();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    void registerInconsistency(int empresa, const QString &documento)
+    {
+        host.hostDatabase().execute(
+            QStringLiteral("BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA(:empresa, "
+                           "SYSDATE, 'NF-' || :documento, 'NFE', :documento, "
+                           "'Conta contábil não encontrada para o centro de custo'); END;"),
+            {{QStringLiteral("empresa"), empresa}, {QStringLiteral("documento"), documento}});
+    }
+
+    int inconsistencyRows()
+    {
+        return host.host()
+            .value(QStringLiteral("SELECT COUNT(*) N FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"))
+            .toInt();
+    }
+
+    test::HostFixture host;
+};
+
+TEST_F(ErrorWindowTest, DatabaseErrorInAButtonIsTranslatedAndItsDetailsCopied)
+{
+    test::ModalScript windows;
+    QString memo;
+    windows.then([&](QDialog &dialog) {
+        auto *erro = qobject_cast<module::TF_Erro *>(&dialog);
+        ASSERT_NE(erro, nullptr);
+        memo = erro->Memo1->toPlainText();
+        EXPECT_FALSE(test::saveWindowShot(*erro, QStringLiteral("F_Erro")).isEmpty());
+        erro->Copiarinformaestcnicas1->trigger();
+        QTest::keyClick(erro, Qt::Key_Return); // "Fechar"
+        EXPECT_FALSE(erro->isVisible());
+        EXPECT_EQ(erro->modalResult(), ui::mrOk);
+    });
+
+    clickButtonRunning(QStringLiteral(
+        "INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, NULL)"));
+
+    EXPECT_EQ(windows.shown(), QStringList{QStringLiteral("F_Erro")});
+    const QString translated = QStringLiteral("O campo RAZAO_SOCIAL de EMPRESA deve ser preenchido.");
+    EXPECT_EQ(memo, translated);
+    const QString raw = globals().F_Erro->sMensagemTecnica;
+    EXPECT_TRUE(raw.contains(QStringLiteral("NOT NULL constraint failed"))) << raw.toStdString();
+    EXPECT_EQ(ui::clipboardText().split(u'\n'),
+              QStringList({QStringLiteral("****** Mensagem Exibida ******"), translated, QString(),
+                           QStringLiteral("****** Mensagem Técnica ******"), raw}));
+}
+
+TEST_F(ErrorWindowTest, RawMessageIsShownWhenTheTranslationFails)
+{
+    // No connection and no login values: the translating statement cannot run.
+    globals().DataModule_Library->Database1.attach(QString());
+    globals().DataModule_Library->Database1.setParams({});
+    test::ModalScript windows;
+    QString memo;
+    windows.then([&](QDialog &dialog) {
+        memo = qobject_cast<module::TF_Erro *>(&dialog)->Memo1->toPlainText();
+        dialog.done(ui::mrOk);
+    });
+    ui::handleException(nullptr, std::runtime_error("ORA-20001: Falha do teste."));
+    EXPECT_EQ(memo, QStringLiteral("ORA-20001: Falha do teste."));
+}
+
+TEST_F(ErrorWindowTest, SilentAbortNeverReachesTheWindow)
+{
+    test::ModalScript windows;
+    ui::guarded(nullptr, [] { ui::abortAction(); });
+    EXPECT_TRUE(windows.shown().isEmpty());
+}
+
+TEST_F(ErrorWindowTest, AccountingErrorListsTheInconsistenciesThenClearsThem)
+{
+    registerInconsistency(1, QStringLiteral("1001"));
+    registerInconsistency(1, QStringLiteral("1002"));
+    test::ModalScript windows;
+    QString footer;
+    int rows = -1;
+    windows.then([&](QDialog &dialog) {
+        auto *list = qobject_cast<module::TF_ProcessarContabilizacaoInconsistencia *>(&dialog);
+        ASSERT_NE(list, nullptr);
+        rows = list->Q_Inconsistencia.recordCount();
+        footer = list->footerText();
+        EXPECT_FALSE(
+            test::saveWindowShot(*list, QStringLiteral("F_ProcessarContabilizacaoInconsistencia"))
+                .isEmpty());
+        EXPECT_FALSE(list->B_Imprime->isEnabled());
+        dialog.done(ui::mrOk);
+    });
+
+    ui::handleException(nullptr,
+                        std::runtime_error("ORA-20999: CTB_ONLINE - lançamento não contabilizado"));
+
+    EXPECT_EQ(windows.shown(), QStringList{QStringLiteral("F_ProcessarContabilizacaoInconsistencia")});
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(footer, QStringLiteral("Total:2"));
+    EXPECT_EQ(inconsistencyRows(), 0);
+}
+
+TEST_F(ErrorWindowTest, AccountingErrorWithoutInconsistenciesShowsNothingButRunsBothBlocks)
+{
+    test::ModalScript windows;
+    test::ScriptedDialogs dialogs;
+    test::StatementLog log(host.connectionName());
+
+    ui::handleException(nullptr, std::runtime_error("erro CTB_ONLINE no meio da mensagem"));
+
+    EXPECT_TRUE(windows.shown().isEmpty());
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    EXPECT_TRUE(log.ran(QStringLiteral("PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA")));
+    EXPECT_TRUE(log.ran(QStringLiteral("PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA")));
+    EXPECT_TRUE(log.ran(QStringLiteral("DELETE FROM KORVA_FIS__INCONSISTENCIA_CONTABILIZACAO")));
+    EXPECT_EQ(inconsistencyRows(), 0);
+}
+
+} // namespace

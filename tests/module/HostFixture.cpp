@@ -1,0 +1,100 @@
+#include "HostFixture.h"
+
+#include "DayCount.h"
+#include "Query.h"
+#include "SqliteBackend.h"
+#include "SuiteDatabase.h"
+
+#include <QSqlDatabase>
+
+#include <sqlite3.h>
+
+namespace korva::test {
+
+namespace {
+
+void frozenSysdate(sqlite3_context *context, int, sqlite3_value **)
+{
+    sqlite3_result_double(context, *static_cast<double *>(sqlite3_user_data(context)));
+}
+
+sqlite3 *handleOf(const QString &qtConnectionName)
+{
+    return db::SqliteBackend::handleOf(QSqlDatabase::database(qtConnectionName, false));
+}
+
+} // namespace
+
+HostFixture::HostFixture()
+{
+    suite::registerSqliteSuite();
+    file_ = dir_.file(QStringLiteral("host.db"));
+    host_ = std::make_unique<SqliteConnection>(file_, QStringLiteral("DEMO"),
+                                               QStringLiteral("Host"));
+    suite::installSchema(host_->database());
+    host_->database().execute(
+        QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
+                       "VALUES (1, 'Fundição Vale Verde S.A.')"));
+}
+
+HostFixture::~HostFixture() = default;
+
+void HostFixture::writeSessionRow(const QString &name, const QString &value, int order)
+{
+    host_->database().execute(
+        QStringLiteral("INSERT INTO korva.korva_session (name, c_value, n_value) "
+                       "VALUES (:name, :valor, :ordem)"),
+        {{QStringLiteral("name"), name}, {QStringLiteral("valor"), value},
+         {QStringLiteral("ordem"), order}});
+}
+
+QStringList HostFixture::sessionRows()
+{
+    QStringList rows;
+    for (const QString &row :
+         host_->rows(QStringLiteral("SELECT name, c_value FROM korva.korva_session ORDER BY n_value")))
+        rows << QString(row).replace(u'|', u'=');
+    return rows;
+}
+
+void HostFixture::freezeServerClock(const QDateTime &now)
+{
+    // Owned by SQLite from here on; freed when the function is replaced or the file closes.
+    auto *dayCount = new double(db::toDayCount(now));
+    sqlite3_create_function_v2(handleOf(connectionName()), "KORVA_SYSDATE", 0, SQLITE_UTF8,
+                               dayCount, frozenSysdate, nullptr, nullptr,
+                               [](void *p) { delete static_cast<double *>(p); });
+}
+
+StatementLog::StatementLog(const QString &qtConnectionName)
+    : db_(handleOf(qtConnectionName))
+{
+    sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &StatementLog::trace, this);
+}
+
+StatementLog::~StatementLog()
+{
+    sqlite3_trace_v2(db_, 0, nullptr, nullptr);
+}
+
+int StatementLog::trace(unsigned, void *context, void *statement, void *)
+{
+    auto *log = static_cast<StatementLog *>(context);
+    char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement));
+    if (sql) {
+        log->statements_ << QString::fromUtf8(sql);
+        sqlite3_free(sql);
+    }
+    return 0;
+}
+
+bool StatementLog::ran(const QString &fragment) const
+{
+    for (const QString &statement : statements_) {
+        if (statement.contains(fragment, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace korva::test
