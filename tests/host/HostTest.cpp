@@ -63,6 +63,15 @@ TEST_F(HostTest, ScreenshotShowsTheModulesWindowOnTheDemoDatabase)
             dark += qGray(image.pixel(x, y)) < 80;
     EXPECT_GT(dark, 50);
 
+    // Without a modal loop the host waits in its own event loop for the window to close.
+    const QString modeless = dir.file(QStringLiteral("sem-modal.png"));
+    const HostRun second = host({QStringLiteral("--demo"), QStringLiteral("--modeless"),
+                                 QStringLiteral("--language"), QStringLiteral("3"),
+                                 QStringLiteral("--screenshot"), modeless},
+                                password);
+    EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
+    EXPECT_EQ(QImage(modeless).size(), image.size());
+
     // A second start keeps the demo data and checks the password the first one set.
     const HostRun wrong = host({QStringLiteral("--demo"), QStringLiteral("--screenshot"),
                             dir.file(QStringLiteral("outra.png"))},

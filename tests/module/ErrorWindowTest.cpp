@@ -13,7 +13,9 @@
 #include "TF_ProcessarContabilizacaoInconsistencia.h"
 #include "WindowShot.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -92,6 +94,20 @@ TEST_F(ErrorWindowTest, DatabaseErrorInAButtonIsTranslatedAndItsDetailsCopied)
     EXPECT_EQ(ui::clipboardText().split(u'\n'),
               QStringList({QStringLiteral("****** Mensagem Exibida ******"), translated, QString(),
                            QStringLiteral("****** Mensagem Técnica ******"), raw}));
+}
+
+TEST_F(ErrorWindowTest, RealModalLoopEndsWithTheOkButton)
+{
+    QString memo;
+    QTimer::singleShot(0, [&] {
+        auto *erro = qobject_cast<module::TF_Erro *>(QApplication::activeModalWidget());
+        ASSERT_NE(erro, nullptr);
+        memo = erro->Memo1->toPlainText();
+        erro->SpeedButton1->click();
+    });
+    ui::handleException(nullptr, std::runtime_error("ORA-20001: Ordem de serviço já encerrada."));
+    EXPECT_EQ(memo, QStringLiteral("Ordem de serviço já encerrada."));
+    EXPECT_FALSE(globals().F_Erro->isVisible());
 }
 
 TEST_F(ErrorWindowTest, RawMessageIsShownWhenTheTranslationFails)
