@@ -48,6 +48,9 @@ void exported(const std::function<void()> &body)
         body();
     } catch (const std::exception &error) {
         ui::handleException(nullptr, error);
+    } catch (...) {
+        ui::MessageDlg(QStringLiteral("Erro inesperado no módulo de ordens de serviço."),
+                       ui::MsgDlgType::Error, ui::MsgDlgButton::Ok);
     }
 }
 

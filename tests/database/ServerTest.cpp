@@ -144,6 +144,10 @@ TEST(Server, UsersAreLoginRolesWithPasswordsTheServerChecks)
     EXPECT_THROW(korva::suite::openPostgres(QStringLiteral("postgresql://servidor"), secret,
                                             QStringLiteral("invalida")),
                  DbError);
+    EXPECT_THROW(korva::suite::openPostgres(QStringLiteral("postgresql://u:senha@servidor/korva"),
+                                            secret, QStringLiteral("invalida")),
+                 DbError)
+        << "a password in the address would end up in settings and command lines";
     EXPECT_FALSE(QSqlDatabase::contains(QStringLiteral("invalida")));
 }
 
@@ -267,11 +271,57 @@ TEST(Server, TwoUsersAtOnce)
     EXPECT_EQ(viewer->value(count).toInt(), 2);
     EXPECT_EQ(planner->value(count).toInt(), 2);
 
-    // The other session changed the row meanwhile: the stale update finds nothing to change.
+    // The connection is lost in the middle of a save: the server rolls the transaction back.
+    const qint64 pid =
+        planner->value(QStringLiteral("SELECT pg_backend_pid() P FROM DUAL")).toLongLong();
+    try {
+        korva::db::TransactionGuard transaction(planner->database());
+        planner->database().execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET CIDADE = "
+                                                   "'Perdida' WHERE CODIGO_EMPRESA = 2"));
+        postgres.connect({}, QStringLiteral("administrador"))
+            ->value(QStringLiteral("SELECT pg_terminate_backend(:p) T FROM DUAL"),
+                    {{QStringLiteral("p"), pid}});
+        planner->database().execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET CIDADE = "
+                                                   "'Perdida' WHERE CODIGO_EMPRESA = 1"));
+        transaction.commit();
+        ADD_FAILURE() << "a lost connection must fail the save";
+    } catch (const DbError &error) {
+        EXPECT_FALSE(error.message().isEmpty());
+    }
+    EXPECT_EQ(viewer
+                  ->value(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.EMPRESA "
+                                         "WHERE CIDADE = 'Perdida'"))
+                  .toInt(),
+              0);
+    EXPECT_THROW(planner->value(count), DbError) << "the lost session reports, never hangs";
+}
+
+// A stale row is never overwritten by a session that read it before another one changed it.
+TEST(Server, AStaleUpdateFindsNoRowToChange)
+{
+    korva::suite::registerPostgresSuite();
+    ScratchDatabase postgres(BackendKind::Postgres);
+    {
+        const auto owner = postgres.connect({}, QStringLiteral("dono"));
+        korva::suite::installSchema(owner->database());
+        owner->database().execute(
+            QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE) "
+                           "VALUES (1, 'Matriz', 'Joinville')"));
+    }
+    const auto planner = postgres.connect(QStringLiteral("DEMO"), QStringLiteral("planejador"));
+    const auto viewer = postgres.connect(QStringLiteral("DEMO"), QStringLiteral("outro"));
+    korva::db::UpdateSql update;
+    update.modifySql = {QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET CIDADE = :CIDADE "
+                                       "WHERE CODIGO_EMPRESA = :OLD_CODIGO_EMPRESA "
+                                       "AND RAZAO_SOCIAL = :OLD_RAZAO_SOCIAL")};
+    Query mine(planner->database().name());
+    mine.setSql(QStringLiteral("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE "
+                               "FROM KORVA_FIS.EMPRESA"));
+    mine.setUpdateObject(&update);
+    mine.Open();
+
     viewer->database().execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET RAZAO_SOCIAL = "
                                               "'Matriz Sul' WHERE CODIGO_EMPRESA = 1"));
-    mine.cancelUpdates();
-    mine.first();
     mine.edit();
     mine.fieldByName(QStringLiteral("CIDADE")).setAsString(QStringLiteral("Blumenau"));
     mine.post();

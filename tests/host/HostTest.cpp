@@ -1,5 +1,9 @@
 // The host program as a user starts it: a real process, a real demo database, a PNG read back.
 
+#include "DemoData.h"
+#include "PostgresSuite.h"
+#include "ScratchDatabase.h"
+#include "SuiteDatabase.h"
 #include "TempDir.h"
 
 #include <QImage>
@@ -80,6 +84,34 @@ TEST_F(HostTest, ScreenshotShowsTheModulesWindowOnTheDemoDatabase)
     EXPECT_TRUE(wrong.output.contains(QStringLiteral("Usuário ou senha inválidos.")))
         << wrong.output.toStdString();
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("outra.png"))));
+}
+
+TEST_F(HostTest, ScreenshotOnTheServersDemoData)
+{
+    korva::suite::registerPostgresSuite();
+    korva::test::ScratchDatabase server(korva::test::BackendKind::Postgres);
+    {
+        const auto admin = server.connect();
+        korva::suite::installSchema(admin->database());
+        korva::suite::generateDemoData(admin->database(), 1, password);
+    }
+    const QString url = korva::test::PostgresServer::get().urlOf(server.name(), QStringLiteral("demo"));
+    const QString png = dir.file(QStringLiteral("servidor.png"));
+    const HostRun run = host({QStringLiteral("--db"), url, QStringLiteral("--screenshot"), png},
+                             password);
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains(password));
+    const QImage image(png);
+    EXPECT_GE(image.width(), 600);
+
+    const HostRun withPassword = host({QStringLiteral("--db"),
+                                       QString(url).replace(QStringLiteral("demo@"),
+                                                            QStringLiteral("demo:x@")),
+                                       QStringLiteral("--screenshot"), png},
+                                      password);
+    EXPECT_EQ(withPassword.exitCode, 1);
+    EXPECT_TRUE(withPassword.output.contains(QStringLiteral("A senha não é aceita na URL")))
+        << withPassword.output.toStdString();
 }
 
 TEST_F(HostTest, RefusesPasswordsOnTheCommandLineAndMissingFiles)

@@ -4,6 +4,10 @@
 
 int main(int argc, char **argv)
 {
+    // Windows are drawn offscreen unless the caller chose a platform (test discovery, a plain
+    // ctest run).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

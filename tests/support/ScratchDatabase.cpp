@@ -73,9 +73,14 @@ const std::vector<BackendKind> &allBackends()
     return kinds;
 }
 
+void PrintTo(BackendKind kind, std::ostream *out)
+{
+    *out << (kind == BackendKind::Sqlite ? "SQLite" : "PostgreSQL");
+}
+
 std::string BackendName::operator()(const ::testing::TestParamInfo<BackendKind> &info) const
 {
-    return info.param == BackendKind::Sqlite ? "SQLite" : "PostgreSQL";
+    return ::testing::PrintToString(info.param);
 }
 
 const PostgresServer &PostgresServer::get()

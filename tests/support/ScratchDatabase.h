@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ enum class BackendKind { Sqlite, Postgres };
 // Both backends, for INSTANTIATE_TEST_SUITE_P(..., ::testing::ValuesIn(allBackends()),
 // BackendName()).
 const std::vector<BackendKind> &allBackends();
+void PrintTo(BackendKind kind, std::ostream *out); // names the backend in test output
 struct BackendName
 {
     std::string operator()(const ::testing::TestParamInfo<BackendKind> &info) const;

@@ -4,45 +4,65 @@
 // in tests/platform/db/translations.txt, run on both; anything else the module writes passes
 // through unchanged when the backend understands it as is, or is refused by name below.
 //
-// | Oracle                            | SQLite                           | PostgreSQL |
-// |-----------------------------------|----------------------------------|------------------------------|
-// | SCHEMA.NAME (KORVA, KORVA_MAN...) | SCHEMA__NAME in the one file     | unchanged: real schemas
-// | | SCHEMA.PACKAGE.MEMBER [(args)]    | SCHEMA__PACKAGE__MEMBER(args)    |
-// SCHEMA.PACKAGE__MEMBER(args) | |   (() added when absent)          | | | | [SCHEMA.]SEQ.NEXTVAL /
-// .CURRVAL   | KORVA_NEXTVAL('SCHEMA__SEQ')     | nextval('SCHEMA.SEQ')        | | DUAL | a one-row
-// table of the connection| orafce's DUAL                | | SYSDATE                           |
-// KORVA_SYSDATE() (a day count)    | sysdate() (server's zone)    | | USER | KORVA_USER() |
-// UPPER(SESSION_USER)          | | NVL(a, b)                         | IFNULL(a, b) | COALESCE(a,
-// b)               | | DECODE(e, s1, r1, ..., default)   | KORVA_DECODE(...)                | CASE
-// WHEN (e) IS NOT         | |                                   | |   DISTINCT FROM (s1) ... END |
-// | TO_DATE / TO_CHAR with masks      | KORVA_TO_DATE / KORVA_TO_CHAR    | unchanged (orafce) | |
-// TRUNC, SUBSTR, UPPER, LOWER       | KORVA_TRUNC, KORVA_SUBSTR, ...   | unchanged (orafce) | |
-// LPAD, RPAD, INSTR                 | KORVA_LPAD, KORVA_RPAD, ...      | unchanged (orafce) | |
-// NEXT_DAY(d, 'SEGUNDA')            | KORVA_NEXT_DAY                   | korva_next_day (pt/en
-// names) | | a || b || c                       | KORVA_CONCAT(a, b, c)            |
-// NULLIF(CONCAT(a, b, c), '')  | |   (NULL counts as '')             | | | | '' | NULL (Oracle has
-// no empty string)| NULL                         | | date + n, date - n                | unchanged:
-// dates are day counts  | orafce's and korva_add_days  | |                                   | |
-// operators                  | | date - date                       | unchanged | days (orafce) or
-// an interval | |                                   |                                  |   read and
-// compared as days  | | MINUS                             | EXCEPT                           |
-// EXCEPT                       | | LIKE (case-sensitive)             | unchanged:
-// case_sensitive_like   | unchanged                    | | DELETE table WHERE ...            |
-// DELETE FROM table WHERE ...      | DELETE FROM table WHERE ...  | | all_triggers |
-// KORVA_ALL_TRIGGERS (a view)      | korva_all_triggers (a view)  | | BEGIN call; DML; NULL; END;
-// | one statement each (calls as     | the same, in one transaction | | |   SELECT), atomic |   or
-// savepoint               | | CREATE SEQUENCE s [START WITH n]  | a row of KORVA_SEQUENCE |
-// unchanged                    | |   [INCREMENT BY m]                | | | | CREATE TABLE with
-// VARCHAR2, NUMBER| unchanged (SQLite keeps them)    | VARCHAR, NUMERIC,            | |   DATE,
-// BLOB, CLOB, RAW           |                                  |   TIMESTAMP(0), BYTEA, TEXT  | |
-// CREATE INDEX SCHEMA.NAME ON ...   | SCHEMA__NAME                     | NAME (beside its table) |
-// | "NAME" quoted in upper case       | unchanged                        | "name" (the unquoted
-// NAME)   | | FROM (SELECT ...) without alias   | unchanged                        | an alias
-// korva_subN added    | | SET ROLE ... IDENTIFIED BY ...    | nothing: SQLite has no roles     |
-// nothing: the login's rights  | | :name parameters                  | ?N, same name same number |
-// $N; typed by the bound value | |                                   | |   where the context does
-// not | |                                   |                                  |   tell (date + :n,
-// SELECT :x)| | comments, 'literals', "names"     | unchanged                        | unchanged |
+// | Oracle                    | SQLite                        | PostgreSQL                        |
+// |---------------------------|-------------------------------|-----------------------------------|
+// | SCHEMA.NAME (KORVA,       | SCHEMA__NAME in the one       | unchanged: real schemas           |
+// |   KORVA_MAN, ...)         |   file                        |                                   |
+// | SCHEMA.PACKAGE.MEMBER     | SCHEMA__PACKAGE__MEMBER(args) | SCHEMA.PACKAGE__MEMBER(args)      |
+// |   [(args)], () added when |                               |                                   |
+// |   absent                  |                               |                                   |
+// | [SCHEMA.]SEQ.NEXTVAL /    | KORVA_NEXTVAL('SCHEMA__SEQ')  | nextval('SCHEMA.SEQ') / currval   |
+// |   .CURRVAL                |   / KORVA_CURRVAL             |                                   |
+// | DUAL                      | a one-row table of the        | orafce's DUAL                     |
+// |                           |   connection                  |                                   |
+// | SYSDATE                   | KORVA_SYSDATE() (a day        | sysdate() (the server's zone)     |
+// |                           |   count)                      |                                   |
+// | USER                      | KORVA_USER()                  | UPPER(SESSION_USER)               |
+// | NVL(a, b)                 | IFNULL(a, b)                  | COALESCE(a, b)                    |
+// | DECODE(e, s1, r1, ...,    | KORVA_DECODE(...)             | (CASE WHEN (e) IS NOT DISTINCT    |
+// |   default)                |                               |   FROM (s1) THEN r1 ... END)      |
+// | TO_DATE / TO_CHAR with    | KORVA_TO_DATE /               | unchanged (orafce)                |
+// |   masks                   |   KORVA_TO_CHAR               |                                   |
+// | TRUNC, SUBSTR, UPPER,     | KORVA_TRUNC, KORVA_SUBSTR,    | unchanged (orafce)                |
+// |   LOWER, LPAD, RPAD,      |   ...                         |                                   |
+// |   INSTR                   |                               |                                   |
+// | NEXT_DAY(d, 'SEGUNDA')    | KORVA_NEXT_DAY                | korva_next_day (Portuguese or     |
+// |                           |                               |   English names)                  |
+// | a || b || c (NULL         | KORVA_CONCAT(a, b, c)         | NULLIF(CONCAT(a, b, c), '')       |
+// |   counts as '')           |                               |                                   |
+// | ''                        | NULL (Oracle has no empty     | NULL                              |
+// |                           |   string)                     |                                   |
+// | date + n, date - n        | unchanged: dates are day      | unchanged: orafce's operators,    |
+// |                           |   counts                      |   korva_add_days                  |
+// | date - date               | unchanged                     | days (orafce), or an interval     |
+// |                           |                               |   read and compared as days       |
+// | MINUS                     | EXCEPT                        | EXCEPT                            |
+// | LIKE (case-sensitive)     | unchanged:                    | unchanged                         |
+// |                           |   case_sensitive_like is on   |                                   |
+// | DELETE table WHERE ...    | DELETE FROM table WHERE ...   | DELETE FROM table WHERE ...       |
+// | all_triggers              | KORVA_ALL_TRIGGERS (a view)   | korva_all_triggers (a view)       |
+// | BEGIN call; DML; NULL;    | one statement each (calls     | the same, in a transaction or a   |
+// |   END;                    |   as SELECT), atomic          |   savepoint                       |
+// | CREATE SEQUENCE s         | a row of KORVA_SEQUENCE       | unchanged                         |
+// |   [START WITH n]          |                               |                                   |
+// |   [INCREMENT BY m]        |                               |                                   |
+// | CREATE TABLE with         | unchanged (SQLite keeps       | VARCHAR, NUMERIC, TIMESTAMP(0),   |
+// |   VARCHAR2, NUMBER, DATE, |   them)                       |   BYTEA, TEXT                     |
+// |   BLOB, CLOB, RAW         |                               |                                   |
+// | CREATE INDEX              | SCHEMA__NAME                  | NAME (beside its table)           |
+// |   SCHEMA.NAME ON ...      |                               |                                   |
+// | "NAME" quoted in upper    | unchanged                     | "name", the unquoted NAME         |
+// |   case                    |                               |                                   |
+// | FROM (SELECT ...)         | unchanged                     | an alias korva_subN added         |
+// |   without an alias        |                               |                                   |
+// | SET ROLE ... IDENTIFIED   | nothing: SQLite has no        | nothing: the login's rights       |
+// |   BY ...                  |   roles                       |   hold                            |
+// | :name parameters          | ?N, same name same number     | $N; sent with the bound value's   |
+// |                           |                               |   type where the context does not |
+// |                           |                               |   tell (date + :n, SELECT :x, :x  |
+// |                           |                               |   IS NULL)                        |
+// | comments, 'literals',     | unchanged                     | unchanged                         |
+// |   "names"                 |                               |                                   |
 //
 // Refused with "Construção SQL não suportada: ...": the (+) outer join, ROWNUM, CONNECT BY,
 // MERGE, DECLARE, := and any other statement inside a block, SELECT ... INTO, and a ';'
@@ -462,6 +482,8 @@ private:
             bool ambiguous = (before && isArithmetic(*before)) || (after && isArithmetic(*after));
             if (!ambiguous && before &&
                 (before->isWord(u"THEN") || before->isWord(u"ELSE") || before->isWord(u"WHEN")))
+                ambiguous = true;
+            if (!ambiguous && after && after->isWord(u"IS")) // :filtro IS NULL OR ...
                 ambiguous = true;
             if (!ambiguous)
                 ambiguous = inSelectListOrOpenCall(sig, k);

@@ -49,7 +49,7 @@ QString errorText(PGconn *conn, const PGresult *result)
     const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     if (!primary)
         return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
-    const char *severity = PQresultErrorField(result, PG_DIAG_SEVERITY);
+    const char *severity = PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED);
     QString text = QStringLiteral("%1:  %2").arg(QString::fromUtf8(severity ? severity : "ERROR"),
                                                  QString::fromUtf8(primary));
     if (const char *detail = PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL))
@@ -181,7 +181,8 @@ double parseInterval(const char *text)
     return days;
 }
 
-FieldType fieldType(Oid type, int modifier)
+// `fromTable`: the column is a table's, not an expression's.
+FieldType fieldType(Oid type, int modifier, bool fromTable)
 {
     switch (type) {
     case boolOid:
@@ -195,9 +196,10 @@ FieldType fieldType(Oid type, int modifier)
     case intervalOid:
         return FieldType::Float;
     case numericOid:
-        // NUMERIC(p) and NUMERIC(p,0) hold whole numbers; without a modifier the values say.
+        // NUMERIC(p) and NUMERIC(p,0) hold whole numbers, a NUMERIC column without them any
+        // number; for a computed value the values say.
         if (modifier < 0)
-            return FieldType::Unknown;
+            return fromTable ? FieldType::Float : FieldType::Unknown;
         return ((modifier - 4) & 0xFFFF) == 0 ? FieldType::Integer : FieldType::Float;
     case dateOid:
     case timestampOid:
@@ -496,7 +498,8 @@ void PostgresBackend::run(const BackendStatement &statement, const ParameterSour
     for (int c = 0; c < columnCount; ++c) {
         types[size_t(c)] = PQftype(r, c);
         rows->columns.push_back(
-            {oracleColumnName(PQfname(r, c)), fieldType(types[size_t(c)], PQfmod(r, c))});
+            {oracleColumnName(PQfname(r, c)),
+             fieldType(types[size_t(c)], PQfmod(r, c), PQftable(r, c) != InvalidOid)});
     }
     rows->rows.reserve(size_t(rowCount));
     for (int row = 0; row < rowCount; ++row) {

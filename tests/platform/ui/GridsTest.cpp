@@ -294,14 +294,15 @@ TEST_F(GridsTest, SortOrderShowsAsTheHeaderIndicator)
     table->column(1)->setSortOrder(ui::SortOrder::Descending);
     table->column(2)->setHeaderAlignment(Qt::AlignCenter);
     QStyleOptionHeader option;
+    // The protected virtual, reached through a member pointer (the header is the table's own).
     struct Probe : QHeaderView
     {
-        using QHeaderView::initStyleOptionForIndex;
+        static auto styleOption() { return &Probe::initStyleOptionForIndex; }
     };
-    const auto *header = static_cast<const Probe *>(table->horizontalHeader());
-    header->initStyleOptionForIndex(&option, 1);
+    const QHeaderView *header = table->horizontalHeader();
+    (header->*Probe::styleOption())(&option, 1);
     EXPECT_EQ(option.sortIndicator, QStyleOptionHeader::SortUp);
-    header->initStyleOptionForIndex(&option, 2);
+    (header->*Probe::styleOption())(&option, 2);
     EXPECT_EQ(option.sortIndicator, QStyleOptionHeader::None);
     EXPECT_EQ(option.textAlignment, Qt::AlignCenter);
 }
