@@ -25,7 +25,7 @@ using module::globals;
 
 namespace {
 
-class ErrorWindowTest : public ::testing::Test
+class ErrorWindowTest : public ::testing::TestWithParam<test::BackendKind>
 {
 protected:
     void SetUp() override
@@ -65,10 +65,20 @@ protected:
             .toInt();
     }
 
-    test::HostFixture host;
+    test::HostFixture host{GetParam()};
 };
 
-TEST_F(ErrorWindowTest, DatabaseErrorInAButtonIsTranslatedAndItsDetailsCopied)
+// The statements a window runs are watched on SQLite.
+class ErrorWindowOnFileTest : public ErrorWindowTest
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, ErrorWindowTest, ::testing::ValuesIn(test::allBackends()),
+                         test::BackendName());
+INSTANTIATE_TEST_SUITE_P(File, ErrorWindowOnFileTest,
+                         ::testing::Values(test::BackendKind::Sqlite), test::BackendName());
+
+TEST_P(ErrorWindowTest, DatabaseErrorInAButtonIsTranslatedAndItsDetailsCopied)
 {
     test::ModalScript windows;
     QString memo;
@@ -90,13 +100,17 @@ TEST_F(ErrorWindowTest, DatabaseErrorInAButtonIsTranslatedAndItsDetailsCopied)
     const QString translated = QStringLiteral("O campo RAZAO_SOCIAL de EMPRESA deve ser preenchido.");
     EXPECT_EQ(memo, translated);
     const QString raw = globals().F_Erro->sMensagemTecnica;
-    EXPECT_TRUE(raw.contains(QStringLiteral("NOT NULL constraint failed"))) << raw.toStdString();
-    EXPECT_EQ(ui::clipboardText().split(u'\n'),
-              QStringList({QStringLiteral("****** Mensagem Exibida ******"), translated, QString(),
-                           QStringLiteral("****** Mensagem Técnica ******"), raw}));
+    EXPECT_TRUE(raw.contains(QStringLiteral("RAZAO_SOCIAL"), Qt::CaseInsensitive) && raw != translated)
+        << "the database's own message: " << raw.toStdString();
+    // Five lines, the last being the raw message (several lines of its own on a server).
+    const QString expected = QStringList{QStringLiteral("****** Mensagem Exibida ******"),
+                                         translated, QString(),
+                                         QStringLiteral("****** Mensagem Técnica ******"), raw}
+                                 .join(u'\n');
+    EXPECT_EQ(ui::clipboardText().toStdString(), expected.toStdString());
 }
 
-TEST_F(ErrorWindowTest, RealModalLoopEndsWithTheOkButton)
+TEST_P(ErrorWindowTest, RealModalLoopEndsWithTheOkButton)
 {
     QString memo;
     QTimer::singleShot(0, [&] {
@@ -110,7 +124,7 @@ TEST_F(ErrorWindowTest, RealModalLoopEndsWithTheOkButton)
     EXPECT_FALSE(globals().F_Erro->isVisible());
 }
 
-TEST_F(ErrorWindowTest, RawMessageIsShownWhenTheTranslationFails)
+TEST_P(ErrorWindowTest, RawMessageIsShownWhenTheTranslationFails)
 {
     // No connection and no login values: the translating statement cannot run.
     globals().DataModule_Library->Database1.attach(QString());
@@ -125,14 +139,14 @@ TEST_F(ErrorWindowTest, RawMessageIsShownWhenTheTranslationFails)
     EXPECT_EQ(memo, QStringLiteral("ORA-20001: Falha do teste."));
 }
 
-TEST_F(ErrorWindowTest, SilentAbortNeverReachesTheWindow)
+TEST_P(ErrorWindowTest, SilentAbortNeverReachesTheWindow)
 {
     test::ModalScript windows;
     ui::guarded(nullptr, [] { ui::abortAction(); });
     EXPECT_TRUE(windows.shown().isEmpty());
 }
 
-TEST_F(ErrorWindowTest, AccountingErrorListsTheInconsistenciesThenClearsThem)
+TEST_P(ErrorWindowTest, AccountingErrorListsTheInconsistenciesThenClearsThem)
 {
     registerInconsistency(1, QStringLiteral("1001"));
     registerInconsistency(1, QStringLiteral("1002"));
@@ -160,7 +174,7 @@ TEST_F(ErrorWindowTest, AccountingErrorListsTheInconsistenciesThenClearsThem)
     EXPECT_EQ(inconsistencyRows(), 0);
 }
 
-TEST_F(ErrorWindowTest, AccountingErrorWithoutInconsistenciesShowsNothingButRunsBothBlocks)
+TEST_P(ErrorWindowOnFileTest, AccountingErrorWithoutInconsistenciesShowsNothingButRunsBothBlocks)
 {
     test::ModalScript windows;
     test::ScriptedDialogs dialogs;

@@ -1,6 +1,7 @@
 #include "HostFixture.h"
 
 #include "DayCount.h"
+#include "PostgresSuite.h"
 #include "Query.h"
 #include "SqliteBackend.h"
 #include "SuiteDatabase.h"
@@ -8,6 +9,7 @@
 #include <QSqlDatabase>
 
 #include <sqlite3.h>
+#include <stdexcept>
 
 namespace korva::test {
 
@@ -25,19 +27,28 @@ sqlite3 *handleOf(const QString &qtConnectionName)
 
 } // namespace
 
-HostFixture::HostFixture()
+HostFixture::HostFixture(BackendKind kind)
+    : scratch_(kind)
 {
     suite::registerSqliteSuite();
-    file_ = dir_.file(QStringLiteral("host.db"));
-    host_ = std::make_unique<SqliteConnection>(file_, QStringLiteral("DEMO"),
-                                               QStringLiteral("Host"));
-    suite::installSchema(host_->database());
-    host_->database().execute(
-        QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
-                       "VALUES (1, 'Fundição Vale Verde S.A.')"));
+    suite::registerPostgresSuite();
+    {
+        const auto owner = scratch_.connect({}, QStringLiteral("HostOwner"));
+        suite::installSchema(owner->database());
+        owner->database().execute(
+            QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
+                           "VALUES (1, 'Fundição Vale Verde S.A.')"));
+    }
+    host_ = scratch_.connect(QStringLiteral("DEMO"), QStringLiteral("Host"));
 }
 
 HostFixture::~HostFixture() = default;
+
+QString HostFixture::serverName() const
+{
+    return kind() == BackendKind::Sqlite ? scratch_.name()
+                                         : PostgresServer::get().urlOf(scratch_.name());
+}
 
 void HostFixture::writeSessionRow(const QString &name, const QString &value, int order)
 {
@@ -59,6 +70,8 @@ QStringList HostFixture::sessionRows()
 
 void HostFixture::freezeServerClock(const QDateTime &now)
 {
+    if (kind() != BackendKind::Sqlite)
+        throw std::logic_error("the server clock stands still on SQLite only");
     // Owned by SQLite from here on; freed when the function is replaced or the file closes.
     auto *dayCount = new double(db::toDayCount(now));
     sqlite3_create_function_v2(handleOf(connectionName()), "KORVA_SYSDATE", 0, SQLITE_UTF8,

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "SqliteConnection.h"
-#include "TempDir.h"
+#include "ScratchDatabase.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -12,32 +11,35 @@ struct sqlite3;
 
 namespace korva::test {
 
-// What the host does before it calls the module: a suite database file opened as the host's
-// Qt connection, with the session's parameters written for DBSync.
+// What the host does before it calls the module: a suite database (a file, or a database of
+// the test server) opened as the host's Qt connection by the user DEMO, with one company, and
+// the session's parameters written for DBSync.
 class HostFixture
 {
 public:
-    HostFixture();
+    explicit HostFixture(BackendKind kind = BackendKind::Sqlite);
     ~HostFixture();
 
     const QString &connectionName() const { return host_->qtConnectionName(); }
     db::Database &hostDatabase() { return host_->database(); }
-    SqliteConnection &host() { return *host_; }
-    QString file() const { return file_; }
+    TestConnection &host() { return *host_; }
+    // What the host writes as SERVER NAME: the file, or the server's URL.
+    QString serverName() const;
+    BackendKind kind() const { return scratch_.kind(); }
 
     void writeSessionRow(const QString &name, const QString &value, int order);
     QStringList sessionRows(); // "name=value" in order
 
-    // The server's clock stands still at this moment (the suite's SYSDATE of this connection).
+    // The server's clock stands still at this moment (the suite's SYSDATE of this connection;
+    // SQLite only).
     void freezeServerClock(const QDateTime &now);
 
 private:
-    TempDir dir_;
-    QString file_;
-    std::unique_ptr<SqliteConnection> host_;
+    ScratchDatabase scratch_;
+    std::unique_ptr<TestConnection> host_;
 };
 
-// Records the statements the database runs on one connection, as SQLite sees them.
+// Records the statements the database runs on one SQLite connection.
 class StatementLog
 {
 public:

@@ -25,7 +25,8 @@ using module::globals;
 
 namespace {
 
-class LibraryTest : public ::testing::Test
+// The module on the host's connection, on both backends.
+class LibraryTest : public ::testing::TestWithParam<test::BackendKind>
 {
 protected:
     void SetUp() override { module::loadLibrary(); }
@@ -41,12 +42,22 @@ protected:
     db::Database &moduleDatabase() { return globals().DataModule_Library->Database1; }
     int language() { return globals().DataModule_Library->language(); }
 
-    test::HostFixture host;
+    test::HostFixture host{GetParam()};
 };
 
-TEST_F(LibraryTest, DBSyncAdoptsTheHostsParametersOnceAndKeepsTheHostsSession)
+// What needs the server's clock to stand still or a file's own users: SQLite only.
+class LibraryOnFileTest : public LibraryTest
 {
-    host.writeSessionRow(QStringLiteral("*BDE*SERVER NAME"), host.file(), 1);
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, LibraryTest, ::testing::ValuesIn(test::allBackends()),
+                         test::BackendName());
+INSTANTIATE_TEST_SUITE_P(File, LibraryOnFileTest, ::testing::Values(test::BackendKind::Sqlite),
+                         test::BackendName());
+
+TEST_P(LibraryTest, DBSyncAdoptsTheHostsParametersOnceAndKeepsTheHostsSession)
+{
+    host.writeSessionRow(QStringLiteral("*BDE*SERVER NAME"), host.serverName(), 1);
     host.writeSessionRow(QStringLiteral("*BDE*USER NAME"), QStringLiteral("DEMO"), 2);
     host.writeSessionRow(QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("2"), 3);
     host.writeSessionRow(QStringLiteral("OUTRO*BDE*"), QStringLiteral("fica"), 4);
@@ -55,7 +66,7 @@ TEST_F(LibraryTest, DBSyncAdoptsTheHostsParametersOnceAndKeepsTheHostsSession)
     sync();
 
     EXPECT_EQ(moduleDatabase().params(),
-              QStringList({QStringLiteral("SERVER NAME=") + host.file(),
+              QStringList({QStringLiteral("SERVER NAME=") + host.serverName(),
                            QStringLiteral("USER NAME=DEMO"), QStringLiteral("LANGUAGE=2")}));
     EXPECT_EQ(language(), 2);
     EXPECT_TRUE(moduleDatabase().isBorrowed());
@@ -72,7 +83,7 @@ TEST_F(LibraryTest, DBSyncAdoptsTheHostsParametersOnceAndKeepsTheHostsSession)
     EXPECT_EQ(UsuarioBanco(), QStringLiteral("DEMO"));
 }
 
-TEST_F(LibraryTest, LanguageParameterFallsBackToPortuguese)
+TEST_P(LibraryTest, LanguageParameterFallsBackToPortuguese)
 {
     const struct
     {
@@ -88,7 +99,7 @@ TEST_F(LibraryTest, LanguageParameterFallsBackToPortuguese)
     }
 }
 
-TEST_F(LibraryTest, LanguageThreeSwitchesOpenAndLaterWindowsToEnglish)
+TEST_P(LibraryTest, LanguageThreeSwitchesOpenAndLaterWindowsToEnglish)
 {
     sync();
     Ex_F_Ordem_Servico(nullptr, false);
@@ -105,7 +116,7 @@ TEST_F(LibraryTest, LanguageThreeSwitchesOpenAndLaterWindowsToEnglish)
     EXPECT_EQ(globals().F_Ordem_Servico->Sair1->text(), QStringLiteral("E&xit"));
 }
 
-TEST_F(LibraryTest, ModalListChecksTheClocksThreeHoursEitherWay)
+TEST_P(LibraryOnFileTest, ModalListChecksTheClocksThreeHoursEitherWay)
 {
     const QString warning =
         QStringLiteral("Data/hora do servidor é muito diferente do computador local.");
@@ -141,7 +152,7 @@ TEST_F(LibraryTest, ModalListChecksTheClocksThreeHoursEitherWay)
     }
 }
 
-TEST_F(LibraryTest, ModelessListNeverChecksTheClock)
+TEST_P(LibraryOnFileTest, ModelessListNeverChecksTheClock)
 {
     host.freezeServerClock(QDateTime(QDate(2026, 12, 16), QTime(12, 0)));
     sync();
@@ -154,13 +165,13 @@ TEST_F(LibraryTest, ModelessListNeverChecksTheClock)
     EXPECT_EQ(globals().F_Ordem_Servico->Label_Usuario->text(), QStringLiteral("DEMO"));
 }
 
-TEST_F(LibraryTest, OwnLoginRunsTheAfterConnectStatementsWithTheDefaultCompany)
+TEST_P(LibraryOnFileTest, OwnLoginRunsTheAfterConnectStatementsWithTheDefaultCompany)
 {
     const QString password = QUuid::createUuid().toString(QUuid::WithoutBraces);
     suite::setPassword(host.hostDatabase(), QStringLiteral("DEMO"), password);
     sync();
     db::Database &database = moduleDatabase();
-    const QStringList login = {QStringLiteral("SERVER NAME=") + host.file(),
+    const QStringList login = {QStringLiteral("SERVER NAME=") + host.serverName(),
                                QStringLiteral("USER NAME=DEMO"),
                                QStringLiteral("PASSWORD=") + password};
     const struct
@@ -185,7 +196,7 @@ TEST_F(LibraryTest, OwnLoginRunsTheAfterConnectStatementsWithTheDefaultCompany)
     EXPECT_FALSE(database.isConnected());
 }
 
-TEST_F(LibraryTest, LibExitClosesOpenWindowsThenFreesTheGlobalsInOrder)
+TEST_P(LibraryTest, LibExitClosesOpenWindowsThenFreesTheGlobalsInOrder)
 {
     sync();
     Ex_F_Ordem_Servico(nullptr, false);
