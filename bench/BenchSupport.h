@@ -25,11 +25,21 @@ inline std::vector<char *> takeRows(int argc, char **argv, int &rows)
     return rest;
 }
 
+// Prints, after the usual report, each benchmark's median and its ratio to a reference of
+// the same run. Each group names its reference and the prefix of the benchmarks compared with
+// it (an empty prefix: all of them).
 class MedianReporter : public benchmark::ConsoleReporter
 {
 public:
-    MedianReporter(std::string reference, int rows)
-        : reference_(std::move(reference))
+    struct Group
+    {
+        std::string reference;
+        std::string label;  // what the reference is, for the heading
+        std::string prefix;
+    };
+
+    MedianReporter(std::vector<Group> groups, int rows)
+        : groups_(std::move(groups))
         , rows_(rows)
     {}
 
@@ -45,19 +55,22 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const auto reference = medians_.find(reference_);
-        const bool ratios = reference != medians_.end() && reference->second > 0;
-        std::printf("\n%d rows, medians:\n", rows_);
-        for (const auto &[name, median] : medians_) {
-            std::printf("  %-30s %9.2f ms", name.c_str(), median);
-            if (ratios && name != reference_)
-                std::printf("  ratio to %s %.2f", reference_.c_str(), median / reference->second);
-            std::printf("\n");
+        for (const Group &group : groups_) {
+            const auto reference = medians_.find(group.reference);
+            if (reference == medians_.end() || reference->second <= 0)
+                continue;
+            std::printf("\n%d rows, %s %.1f ms (median)\n", rows_, group.label.c_str(),
+                        reference->second);
+            for (const auto &[name, median] : medians_) {
+                if (name != group.reference && name.rfind(group.prefix, 0) == 0)
+                    std::printf("  %-32s %7.1f ms  ratio %.2f\n", name.c_str(), median,
+                                median / reference->second);
+            }
         }
     }
 
 private:
-    std::string reference_;
+    std::vector<Group> groups_;
     int rows_;
     std::map<std::string, double> medians_;
 };

@@ -6,6 +6,7 @@
 //
 // PostgreSQL is measured when KORVA_TEST_PG_URL and KORVA_TEST_PG_PASSWORD name a server whose
 // user may create databases (scripts/pg-cluster.sh starts one and writes them to its env file).
+#include "BenchSupport.h"
 #include "Database.h"
 #include "DbError.h"
 #include "OracleTranslator.h"
@@ -307,43 +308,6 @@ void PgDatasetOpenWalkAndReadFields(benchmark::State &state)
     runDataset(state, Depth::ReadFields, true);
 }
 
-// Keeps each benchmark's median and prints the dataset's ratio to the raw read at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.aggregate_name == "median")
-                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        ratios("RawSqliteRead", "SQLite", "Dataset");
-        ratios("RawPostgresRead", "PostgreSQL (libpq)", "PgDataset");
-    }
-
-private:
-    void ratios(const std::string &rawName, const char *backend, const std::string &prefix)
-    {
-        const auto raw = medians_.find(rawName);
-        if (raw == medians_.end() || raw->second <= 0)
-            return;
-        std::printf("\n%d rows, raw %s read %.1f ms (median)\n", rowCount, backend, raw->second);
-        for (const auto &[name, median] : medians_) {
-            if (name.rfind(prefix, 0) == 0)
-                std::printf("  %-32s %7.1f ms  ratio %.2f\n", name.c_str(), median,
-                            median / raw->second);
-        }
-    }
-
-    std::map<std::string, double> medians_;
-};
-
 } // namespace
 
 BENCHMARK(RawSqliteRead)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly();
@@ -360,14 +324,7 @@ BENCHMARK(DatasetOpenWalkAndReadFields)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::vector<char *> rest;
-    for (int i = 0; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.rfind("--rows=", 0) == 0)
-            rowCount = std::stoi(arg.substr(7));
-        else
-            rest.push_back(argv[i]);
-    }
+    std::vector<char *> rest = korva::bench::takeRows(argc, argv, rowCount);
     int restCount = int(rest.size());
     benchmark::Initialize(&restCount, rest.data());
 
@@ -401,7 +358,10 @@ int main(int argc, char **argv)
         std::printf("No PostgreSQL server named (KORVA_TEST_PG_URL): SQLite only.\n");
     }
 
-    RatioReporter reporter;
+    korva::bench::MedianReporter reporter(
+        {{"RawSqliteRead", "raw SQLite read", "Dataset"},
+         {"RawPostgresRead", "raw PostgreSQL (libpq) read", "PgDataset"}},
+        rowCount);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (!serverUrl.isEmpty())

@@ -168,7 +168,8 @@ int main(int argc, char **argv)
     int restCount = int(rest.size());
     benchmark::Initialize(&restCount, rest.data());
     setUp();
-    korva::bench::MedianReporter reporter("DatasetReopen", rowCount);
+    korva::bench::MedianReporter reporter({{"DatasetReopen", "dataset close and reopen", ""}},
+                                          rowCount);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     delete screen;
