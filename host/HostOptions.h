@@ -9,10 +9,10 @@ namespace korva::host {
 
 struct HostOptions
 {
-    QString database;   // an SQLite file or a postgresql:// URL
-    bool demo = false;  // create or refresh the demo database and open it
+    QString database;  // an SQLite file or a postgresql:// URL
+    bool demo = false; // create or refresh the demo database and open it
     int demoSize = 1;
-    QString user;       // database user; DEMO for the demo database
+    QString user; // database user; DEMO for the demo database
     int language = 1;
     int company = 1;
     bool modeless = false;

@@ -7,6 +7,7 @@
 #include "PostgresBackend.h"
 #include "PostgresSuite.h"
 #include "SuiteDatabase.h"
+#include "TerminalSecret.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,10 +15,6 @@
 #include <QSqlError>
 #include <QStandardPaths>
 #include <QUrl>
-
-#include <cstdio>
-#include <termios.h>
-#include <unistd.h>
 
 namespace korva::host {
 
@@ -27,8 +24,8 @@ void openSqlite(const QString &file, const QString &user, const QString &passwor
 {
     if (!QFileInfo::exists(file))
         throw db::DbError(QStringLiteral("O arquivo de banco '%1' não existe.").arg(file));
-    QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                        hostConnectionName);
+    QSqlDatabase connection =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), hostConnectionName);
     connection.setDatabaseName(file);
     connection.setUserName(user);
     if (!connection.open())
@@ -61,38 +58,15 @@ void writeSessionParameters(db::Database &database, const HostOptions &options,
 
 QString demoDatabaseFile()
 {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-        QStringLiteral("/korva");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/korva");
     QDir().mkpath(folder);
     return folder + QStringLiteral("/demo.db");
 }
 
 QString readPassword(const QString &prompt)
 {
-    if (qEnvironmentVariableIsSet("KORVA_PASSWORD"))
-        return qEnvironmentVariable("KORVA_PASSWORD");
-    FILE *tty = std::fopen("/dev/tty", "r+");
-    if (!tty)
-        return {};
-    std::fputs(qPrintable(prompt), tty);
-    std::fflush(tty);
-    termios saved{};
-    const bool isTerminal = tcgetattr(fileno(tty), &saved) == 0;
-    if (isTerminal) {
-        termios silent = saved;
-        silent.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(fileno(tty), TCSAFLUSH, &silent);
-    }
-    char buffer[256] = {};
-    const bool read = std::fgets(buffer, sizeof buffer, tty) != nullptr;
-    if (isTerminal)
-        tcsetattr(fileno(tty), TCSAFLUSH, &saved);
-    std::fputs("\n", tty);
-    std::fclose(tty);
-    QString password = read ? QString::fromUtf8(buffer).remove(u'\n').remove(u'\r') : QString();
-    std::fill(std::begin(buffer), std::end(buffer), '\0');
-    return password;
+    return suite::secretFromEnvironmentOrTerminal("KORVA_PASSWORD", prompt);
 }
 
 void openHostSession(const HostOptions &options, QString password)

@@ -39,9 +39,9 @@ int main(int argc, char **argv)
     }
 
     try {
-        const QString prompt = options->demo
-                                   ? QStringLiteral("Senha do usuário DEMO do banco de demonstração: ")
-                                   : QStringLiteral("Senha do usuário %1: ").arg(options->user);
+        const QString prompt =
+            options->demo ? QStringLiteral("Senha do usuário DEMO do banco de demonstração: ")
+                          : QStringLiteral("Senha do usuário %1: ").arg(options->user);
         const QString password = readPassword(prompt);
         if (password.isEmpty())
             return fail(QStringLiteral("Senha não informada (KORVA_PASSWORD ou terminal)."));

@@ -15,39 +15,20 @@
 #include "PostgresSuite.h"
 #include "SchemaCheck.h"
 #include "SuiteDatabase.h"
+#include "TerminalSecret.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
 
 #include <cstdio>
-#include <iostream>
-#include <string>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
 QString secret(const char *variable, const char *prompt)
 {
-    const QString fromEnvironment = qEnvironmentVariable(variable);
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    std::fprintf(stderr, "%s: ", prompt);
-    termios saved{};
-    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios quiet = saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-    }
-    std::string line;
-    std::getline(std::cin, line);
-    if (terminal) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-        std::fprintf(stderr, "\n");
-    }
-    return QString::fromStdString(line);
+    return korva::suite::secretFromEnvironmentOrTerminal(variable, QString::fromUtf8(prompt) +
+                                                                       QStringLiteral(": "));
 }
 
 int usage()

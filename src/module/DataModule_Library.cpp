@@ -57,7 +57,9 @@ void TDataModule_Library::DataModuleCreate()
                          QStringLiteral("USER NAME=") + settings.userName,
                          QStringLiteral("PASSWORD=") + settings.password,
                          QStringLiteral("DEFAULT COMPANY=1")});
-    Database1.afterConnect = [this](db::Database &database) { Database1AfterConnect(database); };
+    Database1.afterConnect = [this](db::Database &database) {
+        Database1AfterConnect(database);
+    };
 
     const QString file = gridTranslationFile();
     if (QFileInfo::exists(file) && cxLocalizer.loadFromFile(file)) {

@@ -23,8 +23,7 @@ QList<QPointer<service_orders::TF_Ordem_Servico>> &modelessLists()
     return lists;
 }
 
-template <typename T>
-void freeGlobal(QPointer<T> &global)
+template<typename T> void freeGlobal(QPointer<T> &global)
 {
     // The reference is cleared before the object goes, so nothing reaches a freed window.
     T *object = global.data();

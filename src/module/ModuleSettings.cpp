@@ -13,8 +13,8 @@ namespace {
 
 bool onlyOwnerMayRead(const QString &file)
 {
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
-                                      QFile::WriteOther;
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
     return (QFileInfo(file).permissions() & others) == 0;
 }
 
@@ -43,7 +43,8 @@ ProtectedSettings readProtectedSettings()
             settings.userName = stored.value(QStringLiteral("user_name")).toString();
             settings.password = stored.value(QStringLiteral("password")).toString();
         } else {
-            std::fprintf(stderr, "%s: ignorado, pois outros usuários podem lê-lo (use chmod 600).\n",
+            std::fprintf(stderr,
+                         "%s: ignorado, pois outros usuários podem lê-lo (use chmod 600).\n",
                          qPrintable(file));
         }
     }

@@ -126,8 +126,7 @@ void TF_Erro::paintEvent(QPaintEvent *event)
     QFont bold = font();
     bold.setBold(true);
     painter.setFont(bold);
-    painter.drawText(band.adjusted(12, 0, -12, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                     windowTitle());
+    painter.drawText(band.adjusted(12, 0, -12, 0), Qt::AlignVCenter | Qt::AlignLeft, windowTitle());
     painter.setPen(QColor(0x9a, 0xa8, 0xb8));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
@@ -190,11 +189,10 @@ void TF_Erro::processAccountingInconsistencies()
 
 void TF_Erro::Copiarinformaestcnicas1Click()
 {
-    ui::setClipboardText(QStringList{QStringLiteral("****** Mensagem Exibida ******"),
-                                     Memo1->toPlainText(), QString(),
-                                     QStringLiteral("****** Mensagem Técnica ******"),
-                                     sMensagemTecnica}
-                             .join(u'\n'));
+    ui::setClipboardText(
+        QStringList{QStringLiteral("****** Mensagem Exibida ******"), Memo1->toPlainText(),
+                    QString(), QStringLiteral("****** Mensagem Técnica ******"), sMensagemTecnica}
+            .join(u'\n'));
 }
 
 void TF_Erro::SpeedButton1Click()

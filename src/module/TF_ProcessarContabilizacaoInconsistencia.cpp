@@ -17,10 +17,10 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     resize(960, 520);
 
     Q_Inconsistencia.setObjectName(QStringLiteral("Q_Inconsistencia"));
-    Q_Inconsistencia.setSql(QStringList{
-        QStringLiteral("SELECT i.*, SUBSTR(i.descricao_erro, 1, 250) descricao"),
-        QStringLiteral("FROM korva_fis.inconsistencia_contabilizacao i"),
-        QStringLiteral("ORDER BY i.data, i.especie")});
+    Q_Inconsistencia.setSql(
+        QStringList{QStringLiteral("SELECT i.*, SUBSTR(i.descricao_erro, 1, 250) descricao"),
+                    QStringLiteral("FROM korva_fis.inconsistencia_contabilizacao i"),
+                    QStringLiteral("ORDER BY i.data, i.especie")});
     Q_Inconsistencia.declareFieldType(QStringLiteral("DATA"), db::FieldType::DateTime);
     DS_Inconsistencia.setObjectName(QStringLiteral("DS_Inconsistencia"));
 
@@ -38,11 +38,11 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
         const char *caption;
         int width;
     } columns[] = {{"CODIGO_EMPRESA", "Empresa", 70}, {"DATA", "Data", 140},
-                   {"CHAVE", "Chave", 120},          {"ESPECIE", "Espécie", 80},
-                   {"DOCUMENTO", "Documento", 110},  {"DESCRICAO", "Descrição", 420}};
+                   {"CHAVE", "Chave", 120},           {"ESPECIE", "Espécie", 80},
+                   {"DOCUMENTO", "Documento", 110},   {"DESCRICAO", "Descrição", 420}};
     for (const auto &c : columns) {
-        ui::GridColumn &column = cxGrid1->addColumn(QString::fromUtf8(c.field),
-                                                    QString::fromUtf8(c.caption), c.width);
+        ui::GridColumn &column =
+            cxGrid1->addColumn(QString::fromUtf8(c.field), QString::fromUtf8(c.caption), c.width);
         column.setHeaderAlignment(Qt::AlignCenter);
     }
     cxGrid1->column(0)->setSummary(ui::SummaryKind::Count, QStringLiteral("Total:,0"));

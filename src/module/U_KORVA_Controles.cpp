@@ -1,11 +1,10 @@
 // The routines of U_KORVA that work on windows.
 
-#include "U_KORVA.h"
-
 #include "DataSource.h"
 #include "Grids.h"
 #include "Query.h"
 #include "Screen.h"
+#include "U_KORVA.h"
 #include "ValueText.h"
 
 #include <QAbstractButton>
@@ -23,7 +22,8 @@ namespace {
 // Controls whose inner widgets are their own business, never visited one by one.
 bool isSingleControl(const QWidget *widget)
 {
-    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget) ||
+    return qobject_cast<const QLineEdit *>(widget) ||
+           qobject_cast<const QAbstractSpinBox *>(widget) ||
            qobject_cast<const QComboBox *>(widget) ||
            qobject_cast<const QAbstractScrollArea *>(widget) ||
            qobject_cast<const QAbstractButton *>(widget);
@@ -48,9 +48,15 @@ bool isPlainOrDataEdit(const QWidget *widget)
 bool takesEnabled(const QWidget *widget)
 {
     static const char *const kinds[] = {
-        "QLineEdit",           "QPlainTextEdit",           "QTextEdit",
-        "QAbstractButton",     "korva::ui::RadioGroup",    "korva::ui::DBRadioGroup",
-        "korva::ui::DateEdit", "korva::ui::DBLookupComboBox", "korva::ui::GridTableView",
+        "QLineEdit",
+        "QPlainTextEdit",
+        "QTextEdit",
+        "QAbstractButton",
+        "korva::ui::RadioGroup",
+        "korva::ui::DBRadioGroup",
+        "korva::ui::DateEdit",
+        "korva::ui::DBLookupComboBox",
+        "korva::ui::GridTableView",
     };
     for (const char *kind : kinds) {
         if (widget->inherits(kind))

@@ -52,10 +52,10 @@ TF_Ordem_Servico::TF_Ordem_Servico(QWidget *parent)
 void TF_Ordem_Servico::formShow()
 {
     const QVariant empresa = EmpresaAtual();
-    Label_Empresa->setText(empresa.isNull() ? QStringLiteral("(nenhuma)")
-                                            : QStringLiteral("%1 - %2").arg(
-                                                  empresa.toString(),
-                                                  NomeEmpresa(empresa.toDouble())));
+    Label_Empresa->setText(
+        empresa.isNull()
+            ? QStringLiteral("(nenhuma)")
+            : QStringLiteral("%1 - %2").arg(empresa.toString(), NomeEmpresa(empresa.toDouble())));
     Label_Usuario->setText(UsuarioBanco());
     Label_DataServidor->setText(db::dateText(DataServidor()));
 }

@@ -52,7 +52,8 @@ protected:
 TEST_F(HostTest, ScreenshotShowsTheModulesWindowOnTheDemoDatabase)
 {
     const QString png = dir.file(QStringLiteral("janela.png"));
-    const HostRun run = host({QStringLiteral("--demo"), QStringLiteral("--screenshot"), png}, password);
+    const HostRun run =
+        host({QStringLiteral("--demo"), QStringLiteral("--screenshot"), png}, password);
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains(password)) << "the password never reaches a log";
 
@@ -69,17 +70,17 @@ TEST_F(HostTest, ScreenshotShowsTheModulesWindowOnTheDemoDatabase)
 
     // Without a modal loop the host waits in its own event loop for the window to close.
     const QString modeless = dir.file(QStringLiteral("sem-modal.png"));
-    const HostRun second = host({QStringLiteral("--demo"), QStringLiteral("--modeless"),
-                                 QStringLiteral("--language"), QStringLiteral("3"),
-                                 QStringLiteral("--screenshot"), modeless},
-                                password);
+    const HostRun second =
+        host({QStringLiteral("--demo"), QStringLiteral("--modeless"), QStringLiteral("--language"),
+              QStringLiteral("3"), QStringLiteral("--screenshot"), modeless},
+             password);
     EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
     EXPECT_EQ(QImage(modeless).size(), image.size());
 
     // A second start keeps the demo data and checks the password the first one set.
     const HostRun wrong = host({QStringLiteral("--demo"), QStringLiteral("--screenshot"),
-                            dir.file(QStringLiteral("outra.png"))},
-                           QStringLiteral("senha-errada"));
+                                dir.file(QStringLiteral("outra.png"))},
+                               QStringLiteral("senha-errada"));
     EXPECT_EQ(wrong.exitCode, 1);
     EXPECT_TRUE(wrong.output.contains(QStringLiteral("Usuário ou senha inválidos.")))
         << wrong.output.toStdString();
@@ -95,20 +96,21 @@ TEST_F(HostTest, ScreenshotOnTheServersDemoData)
         korva::suite::installSchema(admin->database());
         korva::suite::generateDemoData(admin->database(), 1, password);
     }
-    const QString url = korva::test::PostgresServer::get().urlOf(server.name(), QStringLiteral("demo"));
+    const QString url =
+        korva::test::PostgresServer::get().urlOf(server.name(), QStringLiteral("demo"));
     const QString png = dir.file(QStringLiteral("servidor.png"));
-    const HostRun run = host({QStringLiteral("--db"), url, QStringLiteral("--screenshot"), png},
-                             password);
+    const HostRun run =
+        host({QStringLiteral("--db"), url, QStringLiteral("--screenshot"), png}, password);
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains(password));
     const QImage image(png);
     EXPECT_GE(image.width(), 600);
 
-    const HostRun withPassword = host({QStringLiteral("--db"),
-                                       QString(url).replace(QStringLiteral("demo@"),
-                                                            QStringLiteral("demo:x@")),
-                                       QStringLiteral("--screenshot"), png},
-                                      password);
+    const HostRun withPassword =
+        host({QStringLiteral("--db"),
+              QString(url).replace(QStringLiteral("demo@"), QStringLiteral("demo:x@")),
+              QStringLiteral("--screenshot"), png},
+             password);
     EXPECT_EQ(withPassword.exitCode, 1);
     EXPECT_TRUE(withPassword.output.contains(QStringLiteral("A senha não é aceita na URL")))
         << withPassword.output.toStdString();
@@ -123,12 +125,15 @@ TEST_F(HostTest, RefusesPasswordsOnTheCommandLineAndMissingFiles)
         int exitCode;
         const char *message;
     } cases[] = {
-        {{QStringLiteral("--demo"), QStringLiteral("--password"), QStringLiteral("x")}, password, 2,
+        {{QStringLiteral("--demo"), QStringLiteral("--password"), QStringLiteral("x")},
+         password,
+         2,
          "A senha não é aceita na linha de comando"},
-        {{QStringLiteral("--db"), QStringLiteral("/nao/existe.db")}, password, 1,
-         "não existe"},
+        {{QStringLiteral("--db"), QStringLiteral("/nao/existe.db")}, password, 1, "não existe"},
         {{QStringLiteral("--demo")}, QString(), 1, "Senha não informada"},
-        {{QStringLiteral("--demo"), QStringLiteral("--language"), QStringLiteral("4")}, password, 2,
+        {{QStringLiteral("--demo"), QStringLiteral("--language"), QStringLiteral("4")},
+         password,
+         2,
          "--language precisa de 1, 2 ou 3"},
     };
     for (const auto &c : cases) {

@@ -15,8 +15,8 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,8 @@ protected:
     void clickButtonRunning(const QString &sql)
     {
         framework::TF_Single_Form form;
-        ui::SpeedButton *button = form.addButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"));
+        ui::SpeedButton *button =
+            form.addButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"));
         ui::onClick(button, [sql] {
             db::Query query(QStringLiteral("Data_Base"));
             query.setSql(sql);
@@ -75,8 +76,8 @@ class ErrorWindowOnFileTest : public ErrorWindowTest
 
 INSTANTIATE_TEST_SUITE_P(Backends, ErrorWindowTest, ::testing::ValuesIn(test::allBackends()),
                          test::BackendName());
-INSTANTIATE_TEST_SUITE_P(File, ErrorWindowOnFileTest,
-                         ::testing::Values(test::BackendKind::Sqlite), test::BackendName());
+INSTANTIATE_TEST_SUITE_P(File, ErrorWindowOnFileTest, ::testing::Values(test::BackendKind::Sqlite),
+                         test::BackendName());
 
 TEST_P(ErrorWindowTest, DatabaseErrorInAButtonIsTranslatedAndItsDetailsCopied)
 {
@@ -97,16 +98,18 @@ TEST_P(ErrorWindowTest, DatabaseErrorInAButtonIsTranslatedAndItsDetailsCopied)
         "INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, NULL)"));
 
     EXPECT_EQ(windows.shown(), QStringList{QStringLiteral("F_Erro")});
-    const QString translated = QStringLiteral("O campo RAZAO_SOCIAL de EMPRESA deve ser preenchido.");
+    const QString translated =
+        QStringLiteral("O campo RAZAO_SOCIAL de EMPRESA deve ser preenchido.");
     EXPECT_EQ(memo, translated);
     const QString raw = globals().F_Erro->sMensagemTecnica;
-    EXPECT_TRUE(raw.contains(QStringLiteral("RAZAO_SOCIAL"), Qt::CaseInsensitive) && raw != translated)
+    EXPECT_TRUE(raw.contains(QStringLiteral("RAZAO_SOCIAL"), Qt::CaseInsensitive) &&
+                raw != translated)
         << "the database's own message: " << raw.toStdString();
     // Five lines, the last being the raw message (several lines of its own on a server).
-    const QString expected = QStringList{QStringLiteral("****** Mensagem Exibida ******"),
-                                         translated, QString(),
-                                         QStringLiteral("****** Mensagem Técnica ******"), raw}
-                                 .join(u'\n');
+    const QString expected =
+        QStringList{QStringLiteral("****** Mensagem Exibida ******"), translated, QString(),
+                    QStringLiteral("****** Mensagem Técnica ******"), raw}
+            .join(u'\n');
     EXPECT_EQ(ui::clipboardText().toStdString(), expected.toStdString());
 }
 
@@ -168,7 +171,8 @@ TEST_P(ErrorWindowTest, AccountingErrorListsTheInconsistenciesThenClearsThem)
     ui::handleException(nullptr,
                         std::runtime_error("ORA-20999: CTB_ONLINE - lançamento não contabilizado"));
 
-    EXPECT_EQ(windows.shown(), QStringList{QStringLiteral("F_ProcessarContabilizacaoInconsistencia")});
+    EXPECT_EQ(windows.shown(),
+              QStringList{QStringLiteral("F_ProcessarContabilizacaoInconsistencia")});
     EXPECT_EQ(rows, 2);
     EXPECT_EQ(footer, QStringLiteral("Total:2"));
     EXPECT_EQ(inconsistencyRows(), 0);

@@ -55,15 +55,16 @@ void HostFixture::writeSessionRow(const QString &name, const QString &value, int
     host_->database().execute(
         QStringLiteral("INSERT INTO korva.korva_session (name, c_value, n_value) "
                        "VALUES (:name, :valor, :ordem)"),
-        {{QStringLiteral("name"), name}, {QStringLiteral("valor"), value},
+        {{QStringLiteral("name"), name},
+         {QStringLiteral("valor"), value},
          {QStringLiteral("ordem"), order}});
 }
 
 QStringList HostFixture::sessionRows()
 {
     QStringList rows;
-    for (const QString &row :
-         host_->rows(QStringLiteral("SELECT name, c_value FROM korva.korva_session ORDER BY n_value")))
+    for (const QString &row : host_->rows(
+             QStringLiteral("SELECT name, c_value FROM korva.korva_session ORDER BY n_value")))
         rows << QString(row).replace(u'|', u'=');
     return rows;
 }

@@ -1,16 +1,17 @@
 // The module as the host sees it: the exported functions on a real database file.
 
+#include "Library.h"
+
 #include "DataModule_Library.h"
 #include "DbError.h"
 #include "Guard.h"
 #include "HostFixture.h"
-#include "Library.h"
+#include "Passwords.h"
 #include "PlainForms.h"
 #include "ScriptedDialogs.h"
 #include "TF_Erro.h"
 #include "TF_Ordem_Servico.h"
 #include "TF_PesquisaGlobal.h"
-#include "Passwords.h"
 #include "U_KORVA.h"
 #include "WorkstationClock.h"
 
@@ -89,7 +90,8 @@ TEST_P(LibraryTest, LanguageParameterFallsBackToPortuguese)
     {
         const char *value; // nullptr: no LANGUAGE row
         int language;
-    } cases[] = {{nullptr, 1}, {"3", 3}, {"2", 2}, {"1", 1}, {"abc", 1}, {"0", 1}, {"4", 1}, {"", 1}};
+    } cases[] = {{nullptr, 1}, {"3", 3}, {"2", 2}, {"1", 1},
+                 {"abc", 1},   {"0", 1}, {"4", 1}, {"", 1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(none)");
         if (c.value)
@@ -127,8 +129,12 @@ TEST_P(LibraryOnFileTest, ModalListChecksTheClocksThreeHoursEitherWay)
     {
         qint64 workstationOffsetSeconds;
         bool opens;
-    } cases[] = {{0, true},           {3 * 3600, true},       {-3 * 3600, true},
-                 {3 * 3600 + 1, false}, {-3 * 3600 - 1, false}, {26 * 3600, false}};
+    } cases[] = {{0, true},
+                 {3 * 3600, true},
+                 {-3 * 3600, true},
+                 {3 * 3600 + 1, false},
+                 {-3 * 3600 - 1, false},
+                 {26 * 3600, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.workstationOffsetSeconds);
         module::setWorkstationClock([&] { return server.addSecs(c.workstationOffsetSeconds); });
@@ -141,8 +147,8 @@ TEST_P(LibraryOnFileTest, ModalListChecksTheClocksThreeHoursEitherWay)
         });
         Ex_F_Ordem_Servico(nullptr, true);
         EXPECT_EQ(bool(shown), false) << "a modal list is freed when it closes";
-        EXPECT_EQ(windows.shown(), c.opens ? QStringList{QStringLiteral("F_Ordem_Servico")}
-                                           : QStringList());
+        EXPECT_EQ(windows.shown(),
+                  c.opens ? QStringList{QStringLiteral("F_Ordem_Servico")} : QStringList());
         EXPECT_EQ(dialogs.texts(), c.opens ? QStringList() : QStringList{warning});
         if (!c.opens) {
             EXPECT_EQ(dialogs.messages().front().type, ui::MsgDlgType::Warning);
@@ -218,16 +224,16 @@ TEST_P(LibraryTest, LibExitClosesOpenWindowsThenFreesTheGlobalsInOrder)
 
     LibExit();
 
-    EXPECT_EQ(freed, QStringList({QStringLiteral("F_Ordem_Servico"),
-                                  QStringLiteral("F_PesquisaGlobal"),
-                                  QStringLiteral("F_PesquisaGlobal2"),
-                                  QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("F_Erro"),
-                                  QStringLiteral("DataModule_Library")}));
+    EXPECT_EQ(freed,
+              QStringList({QStringLiteral("F_Ordem_Servico"), QStringLiteral("F_PesquisaGlobal"),
+                           QStringLiteral("F_PesquisaGlobal2"), QStringLiteral("F_PesquisaGlobal5"),
+                           QStringLiteral("F_Erro"), QStringLiteral("DataModule_Library")}));
     EXPECT_FALSE(hookAliveWhenErrorWindowFreed);
     EXPECT_FALSE(module::libraryLoaded());
     EXPECT_EQ(db::Database::find(QStringLiteral("Data_Base")), nullptr);
     // The host's connection was only borrowed: it still works.
-    EXPECT_EQ(host.host().value(QStringLiteral("SELECT COUNT(*) N FROM KORVA_FIS.EMPRESA")).toInt(), 1);
+    EXPECT_EQ(host.host().value(QStringLiteral("SELECT COUNT(*) N FROM KORVA_FIS.EMPRESA")).toInt(),
+              1);
 }
 
 } // namespace

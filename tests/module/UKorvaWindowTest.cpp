@@ -38,7 +38,8 @@ protected:
                                         "(:codigo, :nome, TO_DATE('01/02/2026', 'DD/MM/YYYY'))"),
                          {{QStringLiteral("codigo"), code += 100},
                           {QStringLiteral("nome"), QString::fromUtf8(name)}});
-        query.setSql(QStringLiteral("SELECT CODIGO, NOME, CADASTRO, FOTO FROM PECA ORDER BY CODIGO"));
+        query.setSql(
+            QStringLiteral("SELECT CODIGO, NOME, CADASTRO, FOTO FROM PECA ORDER BY CODIGO"));
         query.declareFieldType(QStringLiteral("CADASTRO"), db::FieldType::DateTime);
         query.declareFieldType(QStringLiteral("FOTO"), db::FieldType::Blob);
         query.Open();
@@ -66,12 +67,12 @@ TEST_F(UKorvaWindowTest, LocalizaNoGridSearchesTheTypedCharacterInTheSelectedCol
         QChar key;
         int row; // the current row afterwards, starting from the first
     } cases[] = {
-        {1, u'r', 0},  // "Rolamento", case ignored
-        {1, u'C', 1},  // "Correia"
-        {1, u'a', 3},  // "Anel O"
-        {1, u'z', 0},  // no match: stays
-        {0, u'4', 2},  // a number column by its text: 400
-        {2, u'0', 0},  // a date column is not searched
+        {1, u'r', 0}, // "Rolamento", case ignored
+        {1, u'C', 1}, // "Correia"
+        {1, u'a', 3}, // "Anel O"
+        {1, u'z', 0}, // no match: stays
+        {0, u'4', 2}, // a number column by its text: 400
+        {2, u'0', 0}, // a date column is not searched
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QString(c.key).toStdString());
@@ -107,7 +108,8 @@ TEST_F(UKorvaWindowTest, HabilitaControlesMakesEditsReadOnlyAndDisablesTheOtherC
     auto *view = new ui::GridTableView(inner);
     auto *label = new QLabel(QStringLiteral("Nome"), inner);
     auto *layout = new QVBoxLayout(inner);
-    for (QWidget *w : std::initializer_list<QWidget *>{check, date, button, speed, radios, lookup, view, label})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{check, date, button, speed, radios, lookup, view, label})
         layout->addWidget(w);
 
     HabilitaControles(&panel, false);
@@ -115,8 +117,8 @@ TEST_F(UKorvaWindowTest, HabilitaControlesMakesEditsReadOnlyAndDisablesTheOtherC
         EXPECT_TRUE(e->isReadOnly());
         EXPECT_TRUE(e->isEnabled());
     }
-    for (QWidget *w : std::initializer_list<QWidget *>{memo, number, check, date, button, speed, radios,
-                                                       lookup, view})
+    for (QWidget *w : std::initializer_list<QWidget *>{memo, number, check, date, button, speed,
+                                                       radios, lookup, view})
         EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
     for (QAbstractButton *radio : radios->findChildren<QAbstractButton *>())
         EXPECT_FALSE(radio->isEnabled());
@@ -126,8 +128,8 @@ TEST_F(UKorvaWindowTest, HabilitaControlesMakesEditsReadOnlyAndDisablesTheOtherC
     HabilitaControles(&panel, true);
     EXPECT_FALSE(edit->isReadOnly());
     EXPECT_FALSE(dbEdit->isReadOnly());
-    for (QWidget *w : std::initializer_list<QWidget *>{memo, number, check, date, button, speed, radios,
-                                                       lookup, view})
+    for (QWidget *w : std::initializer_list<QWidget *>{memo, number, check, date, button, speed,
+                                                       radios, lookup, view})
         EXPECT_TRUE(w->isEnabled()) << w->metaObject()->className();
 }
 
@@ -144,7 +146,8 @@ TEST_F(UKorvaWindowTest, RegistroAlteradoSeesOnlyRealChanges)
     EXPECT_FALSE(RegistroAlterado(&query)) << "the same value typed again";
     query.fieldByName(QStringLiteral("CODIGO")).setAsString(QStringLiteral("200"));
     EXPECT_FALSE(RegistroAlterado(&query)) << "the same number as text";
-    query.fieldByName(QStringLiteral("CADASTRO")).setAsDateTime(QDateTime(QDate(2026, 2, 2), QTime()));
+    query.fieldByName(QStringLiteral("CADASTRO"))
+        .setAsDateTime(QDateTime(QDate(2026, 2, 2), QTime()));
     EXPECT_TRUE(RegistroAlterado(&query));
     query.cancel();
 

@@ -7,8 +7,7 @@
 namespace korva::ui {
 
 // Components are found by their name (their objectName) anywhere below a form.
-template <typename T = QObject>
-T *findComponent(const QObject *root, const QString &name)
+template<typename T = QObject> T *findComponent(const QObject *root, const QString &name)
 {
     if (!root)
         return nullptr;

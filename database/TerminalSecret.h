@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace korva::suite {
+
+// A password for a command-line tool: the environment variable when it is set, otherwise
+// typed at the terminal without echo. Empty when neither gives one. Never an argument.
+QString secretFromEnvironmentOrTerminal(const char *variable, const QString &prompt);
+
+} // namespace korva::suite
