@@ -1,7 +1,5 @@
 #include "HostOptions.h"
 
-#include <cstring>
-
 namespace korva::host {
 
 namespace {
@@ -38,16 +36,6 @@ QString usage()
         "nunca na linha de comando.\n");
 }
 
-bool wantsScreenshot(int argc, char **argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--screenshot") == 0 ||
-            std::strncmp(argv[i], "--screenshot=", 13) == 0)
-            return true;
-    }
-    return false;
-}
-
 std::optional<HostOptions> parseOptions(const QStringList &arguments, QString &error)
 {
     HostOptions options;
@@ -72,6 +60,10 @@ std::optional<HostOptions> parseOptions(const QStringList &arguments, QString &e
             return std::nullopt;
         };
 
+        if (name == u"--help" || name == u"-h") {
+            options.help = true;
+            return options;
+        }
         if (name == u"--demo") {
             options.demo = true;
         } else if (name == u"--modeless") {

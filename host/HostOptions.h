@@ -18,14 +18,11 @@ struct HostOptions
     bool modeless = false;
     QString screenshot; // PNG of the first window, then exit
     QString module;     // the module's shared library
+    bool help = false;
 };
 
 // Parses the command line; on a mistake returns nothing and puts the message in `error`.
 std::optional<HostOptions> parseOptions(const QStringList &arguments, QString &error);
 QString usage();
-
-// Whether the arguments ask for a screenshot: it decides the platform before the application
-// object exists.
-bool wantsScreenshot(int argc, char **argv);
 
 } // namespace korva::host

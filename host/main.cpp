@@ -25,18 +25,26 @@ int fail(const QString &message)
 
 int main(int argc, char **argv)
 {
-    if (wantsScreenshot(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("korva"));
-    QApplication::setApplicationDisplayName(QStringLiteral("KORVA"));
-
+    // The options first: a mistake or --help needs no window system.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     QString error;
-    const auto options = parseOptions(QApplication::arguments(), error);
+    const auto options = parseOptions(arguments, error);
     if (!options) {
         std::fprintf(stderr, "%s\n\n%s", qPrintable(error), qPrintable(usage()));
         return 2;
     }
+    if (options->help) {
+        std::printf("%s", qPrintable(usage()));
+        return 0;
+    }
+
+    if (!options->screenshot.isEmpty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("korva"));
+    QApplication::setApplicationDisplayName(QStringLiteral("KORVA"));
 
     try {
         const QString prompt =
