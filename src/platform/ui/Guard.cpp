@@ -50,6 +50,7 @@ void handleException(QObject *sender, const std::exception &error)
     try {
         current(sender, error);
     } catch (const Abort &) {
+        // The hook chose to stop quietly.
     } catch (const std::exception &hookError) {
         // The hook itself failed: the user still learns of both errors.
         MessageDlg(errorText(error) + QStringLiteral("\n\n") + errorText(hookError),
@@ -62,6 +63,7 @@ void guarded(QObject *sender, const std::function<void()> &handler)
     try {
         handler();
     } catch (const Abort &) {
+        // The silent end of an action: nothing to show.
     } catch (const std::exception &error) {
         handleException(sender, error);
     }
