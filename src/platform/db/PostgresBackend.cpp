@@ -2,6 +2,7 @@
 
 #include "DayCount.h"
 #include "DbError.h"
+#include "DriverHandle.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -347,16 +348,9 @@ PostgresBackend::PostgresBackend(const QSqlDatabase &connection)
 
 PGconn *PostgresBackend::handleOf(const QSqlDatabase &connection)
 {
-    if (!connection.isOpen() || connection.driverName() != u"QPSQL")
-        throw DbError(QStringLiteral("A conexão '%1' não é uma conexão PostgreSQL aberta.")
-                          .arg(connection.connectionName()));
-    const QVariant handle = connection.driver()->handle();
     // Qt registers the type under the struct's name.
-    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
-        throw DbError(QStringLiteral("A conexão '%1' não oferece o handle do PostgreSQL.")
-                          .arg(connection.connectionName()));
-    PGconn *conn = *static_cast<PGconn *const *>(handle.data());
-    if (!conn || PQstatus(conn) != CONNECTION_OK)
+    PGconn *conn = driverHandle<PGconn>(connection, "QPSQL", {"pg_conn*", "PGconn*"}, "PostgreSQL");
+    if (PQstatus(conn) != CONNECTION_OK)
         throw DbError(
             QStringLiteral("A conexão '%1' está fechada.").arg(connection.connectionName()));
     return conn;

@@ -2,6 +2,7 @@
 
 #include "DayCount.h"
 #include "DbError.h"
+#include "DriverHandle.h"
 #include "SqliteFunctions.h"
 #include "SqliteFunctionSupport.h"
 
@@ -325,18 +326,7 @@ SqliteBackend::SqliteBackend(const QSqlDatabase &connection)
 
 sqlite3 *SqliteBackend::handleOf(const QSqlDatabase &connection)
 {
-    if (!connection.isOpen() || connection.driverName() != u"QSQLITE")
-        throw DbError(QStringLiteral("A conexão '%1' não é uma conexão SQLite aberta.")
-                          .arg(connection.connectionName()));
-    const QVariant handle = connection.driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("A conexão '%1' não oferece o handle do SQLite.")
-                          .arg(connection.connectionName()));
-    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.data());
-    if (!db)
-        throw DbError(
-            QStringLiteral("A conexão '%1' está fechada.").arg(connection.connectionName()));
-    return db;
+    return driverHandle<sqlite3>(connection, "QSQLITE", {"sqlite3*"}, "SQLite");
 }
 
 void SqliteBackend::prepareConnection(const QSqlDatabase &connection)
