@@ -495,8 +495,28 @@ void Query::edit()
     fire(afterEdit);
 }
 
+void Query::addRecordUpdater(const QObject *owner, std::function<void()> update)
+{
+    std::erase_if(recordUpdaters_, [](const auto &updater) { return !updater.first; });
+    recordUpdaters_.emplace_back(owner, std::move(update));
+}
+
+void Query::removeRecordUpdaters(const QObject *owner)
+{
+    std::erase_if(recordUpdaters_, [owner](const auto &updater) {
+        return !updater.first || updater.first == owner;
+    });
+}
+
 void Query::post()
 {
+    requireEditing();
+    // A copy: an updater may register or leave while the row is written.
+    const auto updaters = recordUpdaters_;
+    for (const auto &[owner, update] : updaters) {
+        if (owner)
+            update();
+    }
     requireEditing();
     fire(beforePost);
     Row &row = rows_[size_t(current_)];

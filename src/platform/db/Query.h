@@ -142,6 +142,12 @@ public:
     // Values as stored, for views that show many rows (grids).
     QVariant value(int row, int column) const;
 
+    // Controls showing the current row write what the user typed but has not left yet before
+    // a post goes on: each registers an updater, which may refuse by throwing. The owner
+    // going away unregisters it.
+    void addRecordUpdater(const QObject *owner, std::function<void()> update);
+    void removeRecordUpdaters(const QObject *owner);
+
     using Handler = std::function<void(Query &)>;
     Handler beforeOpen, afterOpen, beforeClose, afterClose;
     Handler beforeInsert, onNewRecord, afterInsert;
@@ -197,6 +203,7 @@ private:
     const RowValues *currentValues() const;
 
     QString databaseName_;
+    std::vector<std::pair<QPointer<const QObject>, std::function<void()>>> recordUpdaters_;
     QStringList sql_;
     Params params_;
     QHash<QString, FieldType> declaredTypes_;

@@ -81,7 +81,12 @@ public:
         for (const QMetaObject::Connection &connection : datasetConnections)
             disconnect(connection);
         datasetConnections.clear();
+        if (boundDataset)
+            boundDataset->removeRecordUpdaters(this);
+        boundDataset = dataset();
         if (db::Query *ds = dataset()) {
+            // A post takes what is still typed here, as leaving the control would.
+            ds->addRecordUpdater(this, [this] { owner->commit(); });
             const auto follow = [this] {
                 if (!starting)
                     reload();
@@ -137,6 +142,7 @@ public:
     QWidget *control;
     DataControl *owner;
     QPointer<DataSource> source;
+    QPointer<db::Query> boundDataset;
     QMetaObject::Connection sourceConnection;
     std::vector<QMetaObject::Connection> datasetConnections;
     QString fieldName;

@@ -157,6 +157,41 @@ TEST_F(DataControlsTest, TypingEditsTheDatasetAndLeavingWritesTheField)
     EXPECT_TRUE(dialogs.messages().empty()) << dialogs.texts().join(u'\n').toStdString();
 }
 
+TEST_F(DataControlsTest, PostTakesWhatIsStillTypedInTheFocusedControl)
+{
+    auto *tag = add<ui::DBEdit>("TAG");
+    auto *installed = add<ui::DBDateEdit>("INSTALACAO");
+    showWindow();
+    QStringList order;
+    equipment.beforePost = [&](db::Query &q) {
+        order << QStringLiteral("beforePost: ") + q.fieldByName(QStringLiteral("TAG")).asString();
+    };
+
+    // A save (Ctrl+S) while the caret is still in the edit: nothing typed is lost.
+    typeInto(tag, QStringLiteral("-B"));
+    equipment.post();
+    EXPECT_EQ(order, QStringList{"beforePost: BOMBA-01-B"});
+    EXPECT_EQ(fieldText("TAG"), "BOMBA-01-B");
+    EXPECT_EQ(equipment.state(), DatasetState::Browse);
+
+    // What cannot be stored refuses the post and leaves the row in edit for correction.
+    installed->setFocus(Qt::TabFocusReason);
+    installed->selectAll();
+    QTest::keyClicks(installed, QStringLiteral("31022024"));
+    EXPECT_THROW(equipment.post(), ui::InputError);
+    EXPECT_EQ(equipment.state(), DatasetState::Edit);
+    EXPECT_EQ(order.size(), 1) << "beforePost did not run";
+    equipment.cancel();
+
+    // A control that is gone no longer takes part.
+    delete tag;
+    equipment.edit();
+    equipment.fieldByName(QStringLiteral("TAG")).setAsString(QStringLiteral("BOMBA-02"));
+    installed->reload();
+    equipment.post();
+    EXPECT_EQ(fieldText("TAG"), "BOMBA-02");
+}
+
 TEST_F(DataControlsTest, RefusedExitKeepsTheFocusAndTheValueWritten)
 {
     auto *tag = add<ui::DBEdit>("TAG");
