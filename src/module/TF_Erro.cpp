@@ -47,11 +47,13 @@ TF_Erro::TF_Erro(QWidget *parent)
     setPalette(white);
     resize(480, 230);
 
-    auto *icon = new QLabel(this);
-    icon->setObjectName(QStringLiteral("Image1"));
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
-    icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    createMemo();
+    createCommands();
+    layOut();
+}
 
+void TF_Erro::createMemo()
+{
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
@@ -62,7 +64,10 @@ TF_Erro::TF_Erro(QWidget *parent)
     QFont memoFont = Memo1->font();
     memoFont.setPointSizeF(memoFont.pointSizeF() * 1.1);
     Memo1->setFont(memoFont);
+}
 
+void TF_Erro::createCommands()
+{
     SpeedButton1 = new ui::SpeedButton(QStringLiteral("SpeedButton1"), QStringLiteral("&OK"));
     SpeedButton1->setParent(this);
     SpeedButton1->setMinimumWidth(90);
@@ -83,20 +88,28 @@ TF_Erro::TF_Erro(QWidget *parent)
     ui::onTrigger(Fechar1, [this] { SpeedButton1Click(); });
     connect(Memo1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu1->popup(Memo1->viewport()->mapToGlobal(at)); });
+}
+
+void TF_Erro::layOut()
+{
+    auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("Image1"));
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
+    icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    auto *hint = new QLabel(
+        QStringLiteral("Clique com o botão direito para copiar as informações técnicas."), this);
+    hint->setObjectName(QStringLiteral("Label_Dica"));
+    hint->setStyleSheet(QStringLiteral("color: #707070;"));
 
     auto *body = new QHBoxLayout;
     body->setSpacing(14);
     body->addWidget(icon);
     body->addWidget(Memo1, 1);
     auto *buttons = new QHBoxLayout;
-    auto *hint = new QLabel(QStringLiteral("Clique com o botão direito para copiar as "
-                                           "informações técnicas."),
-                            this);
-    hint->setObjectName(QStringLiteral("Label_Dica"));
-    hint->setStyleSheet(QStringLiteral("color: #707070;"));
     buttons->addWidget(hint, 1);
     buttons->addWidget(SpeedButton1);
     auto *layout = new QVBoxLayout(this);
+    // The top margin leaves room for the caption band painted by paintEvent.
     layout->setContentsMargins(18, 38, 18, 14);
     layout->addLayout(body, 1);
     layout->addLayout(buttons);

@@ -37,6 +37,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void createMemo();
+    void createCommands();
+    void layOut();
     QString translatedMessage(const QString &raw);
     void processAccountingInconsistencies();
 };
