@@ -4,6 +4,7 @@
 #include "DataModule_Library.h"
 #include "Guard.h"
 #include "HostFixture.h"
+#include "StatementLog.h"
 #include "Library.h"
 #include "PlainForms.h"
 #include "Query.h"

@@ -80,35 +80,4 @@ void HostFixture::freezeServerClock(const QDateTime &now)
                                [](void *p) { delete static_cast<double *>(p); });
 }
 
-StatementLog::StatementLog(const QString &qtConnectionName)
-    : db_(handleOf(qtConnectionName))
-{
-    sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &StatementLog::trace, this);
-}
-
-StatementLog::~StatementLog()
-{
-    sqlite3_trace_v2(db_, 0, nullptr, nullptr);
-}
-
-int StatementLog::trace(unsigned, void *context, void *statement, void *)
-{
-    auto *log = static_cast<StatementLog *>(context);
-    char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement));
-    if (sql) {
-        log->statements_ << QString::fromUtf8(sql);
-        sqlite3_free(sql);
-    }
-    return 0;
-}
-
-bool StatementLog::ran(const QString &fragment) const
-{
-    for (const QString &statement : statements_) {
-        if (statement.contains(fragment, Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
 } // namespace korva::test

@@ -7,8 +7,6 @@
 
 #include <memory>
 
-struct sqlite3;
-
 namespace korva::test {
 
 // What the host does before it calls the module: a suite database (a file, or a database of
@@ -37,24 +35,6 @@ public:
 private:
     ScratchDatabase scratch_;
     std::unique_ptr<TestConnection> host_;
-};
-
-// Records the statements the database runs on one SQLite connection.
-class StatementLog
-{
-public:
-    explicit StatementLog(const QString &qtConnectionName);
-    ~StatementLog();
-    StatementLog(const StatementLog &) = delete;
-    StatementLog &operator=(const StatementLog &) = delete;
-
-    QStringList statements() const { return statements_; }
-    bool ran(const QString &fragment) const; // any statement containing it, ignoring case
-
-private:
-    static int trace(unsigned type, void *context, void *statement, void *);
-    sqlite3 *db_;
-    QStringList statements_;
 };
 
 } // namespace korva::test
