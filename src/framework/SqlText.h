@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace korva::framework {
+
+// The comment lines that the sort and filter commands find again in a statement they rewrote.
+inline const QString whereMarker = QStringLiteral("/* Clausula WHERE */");
+inline const QString orderByMarker = QStringLiteral("/* Clausula ORDER BY */");
+
+// A column name as an identifier: in double quotes, an inner double quote doubled.
+QString quotedName(const QString &name);
+// A value as a string literal: in single quotes, an inner single quote doubled.
+QString quotedLiteral(const QString &value);
+// Upper- or lower-cases the letters a to z only, as the search and filter commands do.
+QString upperAscii(const QString &text);
+QString lowerAscii(const QString &text);
+
+// The index of the last line holding `fragment`, looking no further back than `from`;
+// -1 when none does.
+int lastLineContaining(const QStringList &lines, const QString &fragment, int from = 0);
+
+// True when the text has a ';' outside its string literals, quoted names and comments: a
+// second statement hidden in a condition.
+bool hasStatementSeparator(const QString &sql);
+
+} // namespace korva::framework
