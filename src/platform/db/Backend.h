@@ -49,6 +49,11 @@ public:
     // statement go to `rows` when given. Returns the number of rows the statements changed.
     virtual qint64 execute(const Translation &translation, const ParameterSource &parameters,
                            ResultSet *rows) = 0;
+    // As execute, for statements that may only read: the database refuses any write they
+    // would make, one made by a function they call included. Inside a transaction, the
+    // transaction stays as it was, usable and writable afterwards.
+    virtual qint64 executeReadOnly(const Translation &translation,
+                                   const ParameterSource &parameters, ResultSet *rows) = 0;
 
     virtual bool inTransaction() const = 0;
     virtual void beginTransaction() = 0;

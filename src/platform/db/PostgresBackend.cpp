@@ -444,6 +444,28 @@ qint64 PostgresBackend::execute(const Translation &translation, const ParameterS
     return changes;
 }
 
+qint64 PostgresBackend::executeReadOnly(const Translation &translation,
+                                        const ParameterSource &parameters, ResultSet *rows)
+{
+    // A transaction of our own is read-only from its start. Inside the caller's, a savepoint
+    // turns it read-only for a while: rolling back to the savepoint makes it writable again.
+    const bool own = !inTransaction();
+    postgresExec(conn_, own ? QStringLiteral("BEGIN READ ONLY")
+                            : QStringLiteral("SAVEPOINT korva_read; "
+                                             "SET LOCAL transaction_read_only = on"));
+    const char *end = own ? "ROLLBACK"
+                          : "ROLLBACK TO SAVEPOINT korva_read; RELEASE SAVEPOINT korva_read";
+    qint64 changes = 0;
+    try {
+        changes = execute(translation, parameters, rows);
+    } catch (...) {
+        PQclear(PQexec(conn_, end));
+        throw;
+    }
+    postgresExec(conn_, QString::fromLatin1(end));
+    return changes;
+}
+
 void PostgresBackend::run(const BackendStatement &statement, const ParameterSource &parameters,
                           ResultSet *rows, qint64 &changes)
 {

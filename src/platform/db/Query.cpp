@@ -162,8 +162,11 @@ void Query::run(ResultSet *rows)
     const auto translation = db.translate(sqlText());
     if (rows && (translation->block || translation->statements.size() != 1))
         throw DbError(QStringLiteral("O comando não retorna linhas: %1").arg(sqlText()));
-    rowsAffected_ = db.execute(
-        *translation, [this](const QString &name) { return params_.bindValue(name); }, rows);
+    const ParameterSource parameters = [this](const QString &name) {
+        return params_.bindValue(name);
+    };
+    rowsAffected_ = readOnly_ ? db.executeReadOnly(*translation, parameters, rows)
+                              : db.execute(*translation, parameters, rows);
 }
 
 void Query::Open()

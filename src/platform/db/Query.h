@@ -94,6 +94,11 @@ public:
 
     void Open();
     void ExecSQL(); // a statement without rows, an anonymous block included
+
+    // A read-only query runs its statement so that the database refuses any write, one made
+    // by a function in a condition included: for statements that users write themselves.
+    bool readOnly() const { return readOnly_; }
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     void close();
     bool isOpen() const { return state_ != DatasetState::Inactive; }
     qint64 rowsAffected() const { return rowsAffected_; }
@@ -209,6 +214,7 @@ private:
     QHash<QString, FieldType> declaredTypes_;
     const UpdateSql *update_ = nullptr;
     bool cachedUpdates_ = true;
+    bool readOnly_ = false;
 
     DatasetState state_ = DatasetState::Inactive;
     std::vector<ColumnInfo> columns_;

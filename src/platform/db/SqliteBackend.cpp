@@ -381,6 +381,22 @@ qint64 SqliteBackend::execute(const Translation &translation, const ParameterSou
     return changes;
 }
 
+qint64 SqliteBackend::executeReadOnly(const Translation &translation,
+                                      const ParameterSource &parameters, ResultSet *rows)
+{
+    // query_only holds for everything the connection runs meanwhile, the statements of the
+    // suite's own functions included, and leaves any open transaction alone.
+    sqliteExec(db_, QStringLiteral("PRAGMA query_only = ON"));
+    try {
+        const qint64 changes = execute(translation, parameters, rows);
+        sqliteExec(db_, QStringLiteral("PRAGMA query_only = OFF"));
+        return changes;
+    } catch (...) {
+        sqlite3_exec(db_, "PRAGMA query_only = OFF", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
 void SqliteBackend::run(const BackendStatement &statement, const ParameterSource &parameters,
                         ResultSet *rows, qint64 &changes)
 {

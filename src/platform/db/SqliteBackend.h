@@ -21,6 +21,8 @@ public:
     const Dialect &dialect() const override { return sqliteDialect(); }
     qint64 execute(const Translation &translation, const ParameterSource &parameters,
                    ResultSet *rows) override;
+    qint64 executeReadOnly(const Translation &translation, const ParameterSource &parameters,
+                           ResultSet *rows) override;
 
     bool inTransaction() const override;
     void beginTransaction() override;

@@ -515,6 +515,42 @@ TEST_P(DatasetTest, AnonymousBlockIsAllOrNothing)
     EXPECT_EQ(stored().first(), QStringLiteral("1:NOVA"));
 }
 
+TEST_P(DatasetTest, ReadOnlyQueryReadsButNeverWrites)
+{
+    db().execute(QStringLiteral("CREATE SEQUENCE KORVA_MAN.SQ_TESTE START WITH 10"));
+    const auto nextValue = [this] {
+        return connection->value(QStringLiteral("SELECT KORVA_MAN.SQ_TESTE.NEXTVAL FROM DUAL"));
+    };
+    Query userWritten;
+    userWritten.setReadOnly(true);
+    const QStringList hostile = {
+        // A function with a side effect inside a condition.
+        QStringLiteral("SELECT * FROM KORVA_MAN.EQUIPAMENTO WHERE KORVA_MAN.SQ_TESTE.NEXTVAL > 0"),
+        // A second statement behind the first.
+        QStringLiteral("SELECT * FROM KORVA_MAN.EQUIPAMENTO; DELETE KORVA_MAN.EQUIPAMENTO"),
+    };
+    for (bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "inside the caller's transaction" : "alone");
+        if (inTransaction)
+            db().startTransaction();
+        for (const QString &sql : hostile) {
+            userWritten.setSql(sql);
+            EXPECT_THROW(userWritten.Open(), DbError) << sql.toStdString();
+        }
+        userWritten.setSql(QStringLiteral("SELECT TAG FROM KORVA_MAN.EQUIPAMENTO WHERE ID < 3"));
+        userWritten.Open();
+        EXPECT_EQ(userWritten.recordCount(), 2);
+        userWritten.close();
+        // Whatever the refusals, the session writes again as before.
+        EXPECT_EQ(db().inTransaction(), inTransaction);
+        insertRow(10 + int(inTransaction), QStringLiteral("NOVA"), QString());
+        if (inTransaction)
+            db().commit();
+    }
+    EXPECT_EQ(stored().size(), 5);
+    EXPECT_EQ(nextValue(), QVariant(qint64(10))) << "the refused statements used no number";
+}
+
 TEST_P(DatasetTest, TransactionsRollBackEverythingAndRefuseNesting)
 {
     db().startTransaction();
