@@ -1,5 +1,7 @@
 #pragma once
 
+#include "U_KORVA_Controles.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QString>
@@ -51,13 +53,6 @@ void TrocaTextoSQL(db::Query &query, const QString &procura, const QString &troc
 
 QVariant Se(const QVariant &condicao, const QVariant &seVerdadeiro, const QVariant &seFalso);
 
-// Window routines. LocalizaNoGrid moves the grid's dataset to the first row whose selected
-// column begins with the typed character; HabilitaControles makes every control below a
-// container editable (or read-only); RegistroAlterado tells whether the current row of a
-// query in edit or insert state holds a change.
-void LocalizaNoGrid(ui::DBGrid *grid, QChar tecla);
-void HabilitaControles(QWidget *container, bool habilita);
-bool RegistroAlterado(db::Query *query);
 
 // The host's connection parameters, read once: the rows are deleted after reading.
 QString LeParametrosSessao();

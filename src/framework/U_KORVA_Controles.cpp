@@ -1,10 +1,9 @@
-// The routines of U_KORVA that work on windows.
+#include "U_KORVA_Controles.h"
 
 #include "DataSource.h"
 #include "Grids.h"
 #include "Query.h"
 #include "Screen.h"
-#include "U_KORVA.h"
 #include "ValueText.h"
 
 #include <QAbstractButton>
