@@ -1,1 +1,1329 @@
 #include "TF_FiltroGlobal.h"
+
+#include "DataControls.h"
+#include "DataSource.h"
+#include "Messages.h"
+#include "Screen.h"
+#include "SqlLexer.h"
+#include "SqlText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTextCursor>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <optional>
+
+namespace korva::framework {
+
+namespace {
+
+const QString filterError = QStringLiteral("Erro no filtro!");
+const QString filterHint = QStringLiteral("Verifique se o CRITÉRIO DE SELEÇÃO não possui erros.");
+const QString criteriaError = QStringLiteral("Erro no Critério de Seleção!");
+const QString desc = QStringLiteral(" desc");
+
+const QString fConector = QStringLiteral("conector");
+const QString fCampo = QStringLiteral("campo");
+const QString fOperador = QStringLiteral("operador");
+const QString fValor1 = QStringLiteral("valor1");
+const QString fValor2 = QStringLiteral("valor2");
+
+const QStringList operadores = {
+    QStringLiteral("CONTENDO"), QStringLiteral("DENTRO"),      QStringLiteral("DIFERENTE"),
+    QStringLiteral("ENTRE"),    QStringLiteral("FINALIZADO"),  QStringLiteral("IGUAL"),
+    QStringLiteral("INICIADO"), QStringLiteral("MAIOR"),       QStringLiteral("MAIOR IGUAL"),
+    QStringLiteral("MENOR"),    QStringLiteral("MENOR IGUAL"), QStringLiteral("NULO"),
+};
+
+// Stops the running action after telling the user why.
+[[noreturn]] void refuse(const QString &text)
+{
+    ui::MessageDlg(text, ui::MsgDlgType::Error, ui::MsgDlgButton::Ok);
+    ui::abortAction();
+}
+
+// A number as typed by the user (comma or point before the decimals, no thousands
+// separators), written the way a statement reads it; none when it is not a number.
+std::optional<QString> numberLiteral(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral(R"(^([+-]?)(\d+(?:[.,]\d*)?|[.,]\d+)$)"));
+    const QRegularExpressionMatch match = number.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    QString digits = match.captured(2).replace(u',', u'.');
+    if (digits.startsWith(u'.'))
+        digits.prepend(u'0');
+    if (digits.endsWith(u'.'))
+        digits.chop(1);
+    return (match.captured(1) == u"-" ? QStringLiteral("-") : QString()) + digits;
+}
+
+// A value written as a statement reads it for a column of the given kind. A date or a number
+// that does not read is reported (dateTail names the valid form) and stops the action.
+QString valueLiteral(db::FieldType type, const QString &value, const QString &dateTail)
+{
+    switch (type) {
+    case db::FieldType::String:
+        return quotedLiteral(value);
+    case db::FieldType::DateTime: {
+        const std::optional<QDate> date = ui::DateEdit::parse(value.trimmed());
+        if (!date || !date->isValid())
+            refuse(QStringLiteral("Data Inválida!\n") + dateTail);
+        return QStringLiteral("TO_DATE('%1', 'DD-MM-YYYY')")
+            .arg(date->toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    case db::FieldType::Integer:
+    case db::FieldType::Float:
+        if (const auto number = numberLiteral(value))
+            return *number;
+        refuse(QStringLiteral("Número Inválido!\n'%1' não é um número.").arg(value.trimmed()));
+    default:
+        // A column whose kind the database does not tell: a number when it reads as one,
+        // otherwise text. Never raw text in the statement.
+        if (const auto number = numberLiteral(value))
+            return *number;
+        return quotedLiteral(value);
+    }
+}
+
+db::FieldType typeOf(const std::vector<db::ColumnInfo> &columns, const QString &name)
+{
+    for (const db::ColumnInfo &column : columns) {
+        if (column.name.compare(name, Qt::CaseInsensitive) == 0)
+            return column.type;
+    }
+    return db::FieldType::Unknown;
+}
+
+// Why a condition typed by the user cannot stand inside the filter's parentheses as one
+// expression of one read-only statement; empty when it can.
+QString conditionProblem(const QString &condition)
+{
+    if (hasStatementSeparator(condition))
+        return QStringLiteral("O critério não pode conter ';': um filtro é um único comando "
+                              "de consulta.");
+    int depth = 0;
+    for (const db::SqlToken &token : db::tokenize(condition)) {
+        if (token.isOp(u"("))
+            ++depth;
+        else if (token.isOp(u")") && --depth < 0)
+            break;
+    }
+    if (depth != 0)
+        return QStringLiteral("Os parênteses do critério não estão balanceados.");
+    return {};
+}
+
+bool isPlainName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral(R"(^[A-Za-z_][A-Za-z0-9_$#]*$)"));
+    return plain.match(name).hasMatch();
+}
+
+// An ordering item split into its name (without quotes) and direction.
+std::pair<QString, bool> splitOrderItem(const QString &item)
+{
+    QString name = item.trimmed();
+    const bool descending = name.endsWith(desc, Qt::CaseInsensitive);
+    if (descending)
+        name = name.chopped(desc.size()).trimmed();
+    if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+        name = name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return {name, descending};
+}
+
+QString orderItemName(const QString &item)
+{
+    return splitOrderItem(item).first;
+}
+
+// The columns of a statement: those of the open dataset, or those the statement gives over
+// an always-false condition.
+std::vector<db::ColumnInfo> columnsOf(db::Query &dataset, db::Query &probe,
+                                      const QString &statement,
+                                      const std::vector<FilterParameter> &parameters)
+{
+    if (dataset.isOpen())
+        return dataset.columns();
+    probe.close();
+    probe.setSql(QStringLiteral("SELECT * FROM ( %1) X where 1 = 0").arg(statement));
+    for (int i = 0; i < probe.params().count() && i < int(parameters.size()); ++i) {
+        probe.params().at(i).setDataType(parameters[size_t(i)].dataType);
+        probe.params().at(i).setValue(parameters[size_t(i)].value);
+    }
+    probe.Open();
+    std::vector<db::ColumnInfo> columns = probe.columns();
+    probe.close();
+    return columns;
+}
+
+QLabel *caption(const QString &text, QWidget *buddy, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QFont statementFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(std::max(font.pointSize(), 10));
+    return font;
+}
+
+bool isEnter(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+void defineCriteriaQuery(db::Query &query)
+{
+    // Rows posted here stay in the cache: there is nothing to write them to.
+    static const db::UpdateSql memoryOnly{
+        {QStringLiteral("/* critérios do filtro: só em memória */")},
+        {QStringLiteral("/* critérios do filtro: só em memória */")},
+        {QStringLiteral("/* critérios do filtro: só em memória */")},
+    };
+    query.close();
+    query.setSql(QStringList{
+        QStringLiteral("SELECT '  ' conector,"),
+        QStringLiteral("       '                              ' campo,"),
+        QStringLiteral("       '               ' operador,"),
+        QStringLiteral("       '                                        ' valor1,"),
+        QStringLiteral("       '                                        ' valor2"),
+        QStringLiteral("  FROM DUAL"),
+        QStringLiteral(" WHERE 1 = 0"),
+    });
+    query.setCachedUpdates(true);
+    query.setUpdateObject(&memoryOnly);
+    for (const QString &field : {fConector, fCampo, fOperador, fValor1, fValor2})
+        query.declareFieldType(field, db::FieldType::String);
+}
+
+void copyCriteria(db::Query &from, db::Query &to)
+{
+    to.close();
+    to.Open();
+    if (!from.isOpen())
+        return;
+    if (from.state() == db::DatasetState::Edit || from.state() == db::DatasetState::Insert)
+        from.post();
+    const int keep = from.recNo();
+    const int columns = std::min(from.fieldCount(), to.fieldCount());
+    for (int row = 0; row < from.recordCount(); ++row) {
+        from.moveTo(row);
+        to.append();
+        for (int c = 0; c < columns; ++c)
+            to.field(c).setValue(from.field(c).value());
+        to.post();
+    }
+    if (keep >= 0)
+        from.moveTo(keep);
+    to.first();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TF_FiltroGlobal::TF_FiltroGlobal(QWidget *parent)
+    : ui::Form(parent)
+    , Query1(new db::Query(QStringLiteral("Data_Base"), this))
+{
+    setObjectName(QStringLiteral("F_FiltroGlobal"));
+    setWindowTitle(QStringLiteral("Filtro"));
+    Query1->setObjectName(QStringLiteral("Query1"));
+    Query1->setReadOnly(true);
+
+    auto *formLayout = new QVBoxLayout(this);
+    formLayout->setContentsMargins(10, 10, 10, 10);
+    formLayout->setSpacing(8);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    formLayout->addWidget(PageControl1, 1);
+
+    // Selection page: columns, the condition, and the buttons that write into it.
+    TabCriterio = new QWidget;
+    TabCriterio->setObjectName(QStringLiteral("TabCriterio"));
+    PageControl1->addTab(TabCriterio, QStringLiteral("Critério de &Seleção"));
+    auto *whereLayout = new QGridLayout(TabCriterio);
+    whereLayout->setContentsMargins(8, 8, 8, 8);
+    whereLayout->setHorizontalSpacing(10);
+    whereLayout->setVerticalSpacing(4);
+
+    ListFieldWhere = new QListWidget(TabCriterio);
+    ListFieldWhere->setObjectName(QStringLiteral("ListFieldWhere"));
+    ListFieldWhere->setSortingEnabled(true);
+    ListFieldWhere->setToolTip(
+        QStringLiteral("Enter ou duplo clique: escreve o campo no critério"));
+    ListFieldWhere->setMinimumWidth(190);
+    ListFieldWhere->installEventFilter(this);
+
+    MemoWhere = new QPlainTextEdit(TabCriterio);
+    MemoWhere->setObjectName(QStringLiteral("MemoWhere"));
+    MemoWhere->setFont(statementFont());
+    MemoWhere->setTabChangesFocus(true);
+    MemoWhere->setMinimumWidth(360);
+
+    whereLayout->addWidget(
+        caption(QStringLiteral("Campos &disponíveis"), ListFieldWhere, TabCriterio), 0, 0);
+    whereLayout->addWidget(ListFieldWhere, 1, 0, 2, 1);
+    whereLayout->addWidget(caption(QStringLiteral("Crit&ério"), MemoWhere, TabCriterio), 0, 1);
+    whereLayout->addWidget(MemoWhere, 1, 1);
+
+    auto *memoButtons = new QHBoxLayout;
+    memoButtons->setSpacing(4);
+    SpeedButton1 = new ui::SpeedButton(QStringLiteral("SpeedButton1"), QStringLiteral("&Limpar"),
+                                       QStringLiteral("Apaga o critério"), TabCriterio);
+    SpeedButton2 =
+        new ui::SpeedButton(QStringLiteral("SpeedButton2"), QStringLiteral("&Restaurar"),
+                            QStringLiteral("Volta ao critério da abertura da janela"), TabCriterio);
+    memoButtons->addStretch(1);
+    memoButtons->addWidget(SpeedButton1);
+    memoButtons->addWidget(SpeedButton2);
+    whereLayout->addLayout(memoButtons, 2, 1);
+
+    auto *operators = new QGroupBox(QStringLiteral("Operadores"), TabCriterio);
+    operators->setObjectName(QStringLiteral("GroupOperadores"));
+    auto *operatorLayout = new QGridLayout(operators);
+    operatorLayout->setContentsMargins(8, 6, 8, 8);
+    operatorLayout->setSpacing(4);
+    auto operatorButton = [&](const char *name, const QString &text, const QString &hint, int row,
+                              int column, int span = 1) {
+        auto *button = new QPushButton(text, operators);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setToolTip(hint);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoDefault(false);
+        button->setMinimumWidth(44);
+        operatorLayout->addWidget(button, row, column, 1, span);
+        return button;
+    };
+    B_Igual = operatorButton("B_Igual", QStringLiteral("="), QStringLiteral("Valor igual a"), 0, 0);
+    B_Diferente =
+        operatorButton("B_Diferente", QStringLiteral("<>"), QStringLiteral("Diferente de"), 0, 1);
+    B_Menor = operatorButton("B_Menor", QStringLiteral("<"), QStringLiteral("Menor que"), 0, 2);
+    B_Maior = operatorButton("B_Maior", QStringLiteral(">"), QStringLiteral("Maior que"), 0, 3);
+    B_MenorIgual = operatorButton("B_MenorIgual", QStringLiteral("<="),
+                                  QStringLiteral("Menor ou igual a"), 0, 4);
+    B_MaiorIgual = operatorButton("B_MaiorIgual", QStringLiteral(">="),
+                                  QStringLiteral("Maior ou igual a"), 0, 5);
+    B_E = operatorButton("B_E", QStringLiteral("E"), QStringLiteral("As duas condições"), 0, 6);
+    B_OU = operatorButton("B_OU", QStringLiteral("OU"), QStringLiteral("Uma das condições"), 0, 7);
+    B_AbreParentese = operatorButton("B_AbreParentese", QStringLiteral("("),
+                                     QStringLiteral("Abre parêntese"), 0, 8);
+    B_FechaParentese = operatorButton("B_FechaParentese", QStringLiteral(")"),
+                                      QStringLiteral("Fecha parêntese"), 0, 9);
+    B_Iniciado = operatorButton("B_Iniciado", QStringLiteral("Iniciado por"),
+                                QStringLiteral("Texto que começa com o valor"), 1, 0, 3);
+    B_Contendo = operatorButton("B_Contendo", QStringLiteral("Contendo"),
+                                QStringLiteral("Texto que contém o valor"), 1, 3, 2);
+    B_Finalizado = operatorButton("B_Finalizado", QStringLiteral("Finalizado por"),
+                                  QStringLiteral("Texto que termina com o valor"), 1, 5, 3);
+    B_Periodo = operatorButton("B_Periodo", QStringLiteral("Período"),
+                               QStringLiteral("Entre um valor inicial e um final"), 1, 8, 2);
+    whereLayout->addWidget(operators, 3, 0, 1, 2);
+    whereLayout->setColumnStretch(1, 1);
+    whereLayout->setRowStretch(1, 1);
+
+    // Ordering page: available columns on the left, the chosen order on the right.
+    TabClassificacao = new QWidget;
+    TabClassificacao->setObjectName(QStringLiteral("TabClassificacao"));
+    PageControl1->addTab(TabClassificacao, QStringLiteral("C&lassificação"));
+    auto *orderLayout = new QGridLayout(TabClassificacao);
+    orderLayout->setContentsMargins(8, 8, 8, 8);
+    orderLayout->setHorizontalSpacing(10);
+    orderLayout->setVerticalSpacing(4);
+
+    ListFieldOrder = new QListWidget(TabClassificacao);
+    ListFieldOrder->setObjectName(QStringLiteral("ListFieldOrder"));
+    ListFieldOrder->setSortingEnabled(true);
+    ListFieldOrder->installEventFilter(this);
+    ListFieldOrderSelect = new QListWidget(TabClassificacao);
+    ListFieldOrderSelect->setObjectName(QStringLiteral("ListFieldOrderSelect"));
+    ListFieldOrderSelect->installEventFilter(this);
+
+    B_adiciona = new QPushButton(QStringLiteral("&Adiciona >>"), TabClassificacao);
+    B_adiciona->setObjectName(QStringLiteral("B_adiciona"));
+    B_adiciona->setAutoDefault(false);
+    B_Remove = new QPushButton(QStringLiteral("<< &Remove"), TabClassificacao);
+    B_Remove->setObjectName(QStringLiteral("B_Remove"));
+    B_Remove->setAutoDefault(false);
+    ckDesc = new QCheckBox(QStringLiteral("Decrescente"), TabClassificacao);
+    ckDesc->setObjectName(QStringLiteral("ckDesc"));
+    ckDesc->setToolTip(QStringLiteral("O próximo campo adicionado fica em ordem decrescente"));
+
+    auto *moveButtons = new QVBoxLayout;
+    moveButtons->setSpacing(6);
+    moveButtons->addStretch(1);
+    moveButtons->addWidget(B_adiciona);
+    moveButtons->addWidget(B_Remove);
+    moveButtons->addSpacing(8);
+    moveButtons->addWidget(ckDesc);
+    moveButtons->addStretch(2);
+
+    orderLayout->addWidget(
+        caption(QStringLiteral("Campos &disponíveis"), ListFieldOrder, TabClassificacao), 0, 0);
+    orderLayout->addWidget(ListFieldOrder, 1, 0);
+    orderLayout->addLayout(moveButtons, 1, 1);
+    orderLayout->addWidget(
+        caption(QStringLiteral("Classificar p&or"), ListFieldOrderSelect, TabClassificacao), 0, 2);
+    orderLayout->addWidget(ListFieldOrderSelect, 1, 2);
+    orderLayout->setColumnStretch(0, 1);
+    orderLayout->setColumnStretch(2, 1);
+
+    auto *closeButtons = new QHBoxLayout;
+    closeButtons->addStretch(1);
+    B_OK = new QPushButton(QStringLiteral("&OK"), this);
+    B_OK->setObjectName(QStringLiteral("B_OK"));
+    B_OK->setDefault(true);
+    B_Cancela = new QPushButton(QStringLiteral("&Cancela"), this);
+    B_Cancela->setObjectName(QStringLiteral("B_Cancela"));
+    B_Cancela->setAutoDefault(false);
+    for (QPushButton *button : {B_OK, B_Cancela})
+        button->setMinimumWidth(90);
+    closeButtons->addWidget(B_OK);
+    closeButtons->addWidget(B_Cancela);
+    formLayout->addLayout(closeButtons);
+
+    resize(700, 470);
+
+    ui::onClick(SpeedButton1, [this] { MemoWhere->clear(); });
+    ui::onClick(SpeedButton2, [this] { MemoWhere->setPlainText(StrWhere); });
+    const struct
+    {
+        QPushButton *button;
+        QString prompt;
+        QString op;
+    } comparisons[] = {
+        {B_Igual, QStringLiteral("Valor igual a"), QStringLiteral("=")},
+        {B_Diferente, QStringLiteral("Diferente de"), QStringLiteral("<>")},
+        {B_Menor, QStringLiteral("Menor que"), QStringLiteral("<")},
+        {B_Maior, QStringLiteral("Maior que"), QStringLiteral(">")},
+        {B_MenorIgual, QStringLiteral("Menor ou igual a"), QStringLiteral("<=")},
+        {B_MaiorIgual, QStringLiteral("Maior ou igual a"), QStringLiteral(">=")},
+    };
+    for (const auto &c : comparisons)
+        ui::onClick(c.button, [this, prompt = c.prompt, op = c.op] { Expressao(prompt, op); });
+    ui::onClick(B_E, [this] { appendToMemo(QStringLiteral(" AND ")); });
+    ui::onClick(B_OU, [this] { appendToMemo(QStringLiteral(" OR ")); });
+    ui::onClick(B_AbreParentese, [this] { appendToMemo(QStringLiteral(" ( ")); });
+    ui::onClick(B_FechaParentese, [this] { appendToMemo(QStringLiteral(" ) ")); });
+    ui::onClick(B_Iniciado, [this] { ExpressaoLike(1); });
+    ui::onClick(B_Contendo, [this] { ExpressaoLike(2); });
+    ui::onClick(B_Finalizado, [this] { ExpressaoLike(3); });
+    ui::onClick(B_Periodo, [this] {
+        const QString column = selectedColumn();
+        if (column.isEmpty())
+            refuse(QStringLiteral("Selecione um campo disponível!"));
+        const auto first = ui::InputQuery(QStringLiteral("Valor Inicial"), column);
+        if (!first || first->isEmpty())
+            return;
+        const auto last = ui::InputQuery(QStringLiteral("Valor Final"), column);
+        if (!last || last->isEmpty())
+            return;
+        const QString from = FormataValor(*first);
+        const QString to = FormataValor(*last);
+        appendToMemo(u' ' + quotedName(column) + QStringLiteral(" BETWEEN ") + from +
+                     QStringLiteral(" AND ") + to);
+    });
+    connect(ListFieldWhere, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { appendToMemo(u' ' + quotedName(item->text())); });
+    ui::onClick(B_adiciona, [this] { addOrder(); });
+    ui::onClick(B_Remove, [this] { removeOrder(); });
+    connect(ListFieldOrder, &QListWidget::itemDoubleClicked, this, [this] { addOrder(); });
+    connect(ListFieldOrderSelect, &QListWidget::itemDoubleClicked, this, [this] { removeOrder(); });
+    ui::onClick(B_OK, [this] { B_OKClick(); });
+    ui::onClick(B_Cancela, [this] { setModalResult(ui::mrCancel); });
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, B_Cancela, &QPushButton::click);
+}
+
+TF_FiltroGlobal::~TF_FiltroGlobal() = default;
+
+bool TF_FiltroGlobal::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in a list acts on its item instead of accepting the dialog.
+    if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent *>(event))) {
+        if (watched == ListFieldWhere) {
+            if (QListWidgetItem *item = ListFieldWhere->currentItem())
+                appendToMemo(u' ' + quotedName(item->text()));
+            return true;
+        }
+        if (watched == ListFieldOrder) {
+            B_adiciona->click();
+            return true;
+        }
+        if (watched == ListFieldOrderSelect) {
+            B_Remove->click();
+            return true;
+        }
+    }
+    return ui::Form::eventFilter(watched, event);
+}
+
+QString TF_FiltroGlobal::Filtro(db::Query *MainTable, bool Oculto)
+{
+    MTable = MainTable;
+    ParametersValues.clear();
+    for (int i = 0; i < MTable->params().count(); ++i) {
+        const db::Param &param = MTable->params().at(i);
+        ParametersValues.push_back({param.value(), param.name(), param.dataType()});
+    }
+    ParametersCount = int(ParametersValues.size());
+
+    loadColumns();
+    StrWhere = MemoWhere->toPlainText();
+    ResultCommand.clear();
+
+    if (Oculto)
+        return buildCommand() ? ResultCommand : MTable->sqlText();
+
+    PageControl1->setCurrentIndex(0);
+    if (ListFieldWhere->count() > 0 && !ListFieldWhere->currentItem())
+        ListFieldWhere->setCurrentRow(0);
+    ListFieldWhere->setFocus();
+    if (ShowModal() == ui::mrOk)
+        return ResultCommand;
+    return MTable->sqlText();
+}
+
+void TF_FiltroGlobal::loadColumns()
+{
+    const QString base = SQL_MAINTABLE.isEmpty() ? MTable->sqlText() : SQL_MAINTABLE;
+    columns_ = columnsOf(*MTable, *Query1, base, ParametersValues);
+
+    ListFieldWhere->clear();
+    ListFieldOrder->clear();
+    QStringList chosen;
+    for (int i = 0; i < ListFieldOrderSelect->count(); ++i)
+        chosen.append(orderItemName(ListFieldOrderSelect->item(i)->text()));
+    for (const db::ColumnInfo &column : columns_) {
+        ListFieldWhere->addItem(column.name);
+        if (!chosen.contains(column.name, Qt::CaseInsensitive))
+            ListFieldOrder->addItem(column.name);
+    }
+}
+
+bool TF_FiltroGlobal::buildCommand()
+{
+    const QString memo = MemoWhere->toPlainText().trimmed();
+    const QString extra = CONDICAO_EXTRA.trimmed();
+    auto report = [](const QString &reason) {
+        ui::MessageDlg(filterError + u'\n' + filterHint + u'\n' + reason, ui::MsgDlgType::Error,
+                       ui::MsgDlgButton::Ok);
+        return false;
+    };
+    for (const QString &part : {memo, extra}) {
+        if (const QString problem = conditionProblem(part); !problem.isEmpty())
+            return report(problem);
+    }
+
+    QString condition;
+    if (!memo.isEmpty() && !extra.isEmpty())
+        condition = u'(' + memo + QStringLiteral(") AND (") + extra + u')';
+    else if (!memo.isEmpty() || !extra.isEmpty())
+        condition = u'(' + (memo.isEmpty() ? extra : memo) + u')';
+
+    QString command = QStringLiteral("SELECT * FROM ( ") + SQL_MAINTABLE + QStringLiteral(") X");
+    QString test = command;
+    if (!condition.isEmpty()) {
+        command += QStringLiteral(" where ") + condition;
+        test = command + QStringLiteral(" and 1 = 0");
+    } else {
+        test += QStringLiteral(" where 1 = 0");
+    }
+    if (const QString order = ordemTexto(); !order.isEmpty()) {
+        const QString ordering = u'\n' + orderByMarker + QStringLiteral("\n order by ") + order;
+        command += ordering;
+        test += ordering;
+    }
+    if (hasStatementSeparator(command))
+        return report(QStringLiteral("O filtro não pode ter mais de um comando."));
+
+    try {
+        ui::HourglassCursor hourglass;
+        Query1->close();
+        Query1->setSql(test);
+        for (const FilterParameter &recorded : ParametersValues) {
+            if (db::Param *param = Query1->params().find(recorded.name)) {
+                param->setDataType(recorded.dataType);
+                param->setValue(recorded.value);
+            }
+        }
+        Query1->Open();
+        Query1->close();
+    } catch (const std::exception &error) {
+        Query1->close();
+        return report(ui::errorText(error));
+    }
+    ResultCommand = command;
+    return true;
+}
+
+void TF_FiltroGlobal::B_OKClick()
+{
+    if (buildCommand())
+        setModalResult(ui::mrOk);
+}
+
+QString TF_FiltroGlobal::selectedColumn() const
+{
+    const QListWidgetItem *item = ListFieldWhere->currentItem();
+    return item && item->isSelected() ? item->text() : QString();
+}
+
+db::FieldType TF_FiltroGlobal::columnType(const QString &column) const
+{
+    return typeOf(columns_, column);
+}
+
+void TF_FiltroGlobal::appendToMemo(const QString &text)
+{
+    QTextCursor cursor = MemoWhere->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text);
+    MemoWhere->setTextCursor(cursor);
+}
+
+void TF_FiltroGlobal::Expressao(const QString &titulo, const QString &operador)
+{
+    // The column first: asking a value that cannot be used wastes the user's typing.
+    const QString column = selectedColumn();
+    if (column.isEmpty())
+        refuse(QStringLiteral("Selecione um campo disponível!"));
+    const auto value = ui::InputQuery(titulo, column);
+    if (!value || value->isEmpty())
+        return;
+    appendToMemo(u' ' + quotedName(column) + u' ' + operador + u' ' + FormataValor(*value));
+}
+
+void TF_FiltroGlobal::ExpressaoLike(int opcao)
+{
+    const QString column = selectedColumn();
+    if (column.isEmpty())
+        refuse(QStringLiteral("Nenhum campo foi selecionado !"));
+    static const QString titles[] = {QStringLiteral("Iniciado por"), QStringLiteral("Contendo"),
+                                     QStringLiteral("Finalizado por")};
+    const int kind = std::clamp(opcao, 1, 3);
+    const auto value = ui::InputQuery(titles[kind - 1], column);
+    if (!value || value->isEmpty())
+        return;
+    const QString text = value->trimmed();
+    const QString pattern = kind == 1 ? text + u'%' : kind == 2 ? u'%' + text + u'%' : u'%' + text;
+    appendToMemo(u' ' + quotedName(column) + QStringLiteral(" like ") + quotedLiteral(pattern));
+}
+
+QString TF_FiltroGlobal::FormataValor(const QString &valor)
+{
+    return valueLiteral(columnType(selectedColumn()), valor,
+                        QStringLiteral("Estilo válido : DD/MM/AAAA"));
+}
+
+void TF_FiltroGlobal::addOrder()
+{
+    QListWidgetItem *item = ListFieldOrder->currentItem();
+    if (!item)
+        return;
+    const QString name = item->text();
+    ListFieldOrderSelect->addItem(ckDesc->isChecked() ? name + desc : name);
+    ListFieldOrderSelect->setCurrentRow(ListFieldOrderSelect->count() - 1);
+    delete ListFieldOrder->takeItem(ListFieldOrder->row(item));
+}
+
+void TF_FiltroGlobal::removeOrder()
+{
+    QListWidgetItem *item = ListFieldOrderSelect->currentItem();
+    if (!item)
+        return;
+    ListFieldOrder->addItem(orderItemName(item->text()));
+    delete ListFieldOrderSelect->takeItem(ListFieldOrderSelect->row(item));
+}
+
+QString TF_FiltroGlobal::ordemTexto() const
+{
+    QStringList items;
+    for (int i = 0; i < ListFieldOrderSelect->count(); ++i) {
+        const auto [name, descending] = splitOrderItem(ListFieldOrderSelect->item(i)->text());
+        if (name.isEmpty())
+            continue;
+        // An item with a blank is quoted whole; AjustaOrdem then moves " desc" out.
+        const QString item = descending ? name + desc : name;
+        items.append(descending || !isPlainName(name) ? quotedName(item) : item);
+    }
+    return AjustaOrdem(items.join(QStringLiteral(", ")));
+}
+
+QStringList TF_FiltroGlobal::ordemItens(const QString &ordem)
+{
+    QStringList items;
+    QString piece;
+    bool quoted = false;
+    auto flush = [&] {
+        QString text = piece.trimmed();
+        piece.clear();
+        if (text.isEmpty())
+            return;
+        QString name;
+        QString rest;
+        if (text.startsWith(u'"')) {
+            int i = 1;
+            for (; i < text.size(); ++i) {
+                if (text[i] == u'"') {
+                    if (i + 1 < text.size() && text[i + 1] == u'"') {
+                        name += u'"';
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+                name += text[i];
+            }
+            rest = text.mid(i + 1).trimmed();
+        } else {
+            const qsizetype blank = text.indexOf(QRegularExpression(QStringLiteral("\\s")));
+            name = blank < 0 ? text : text.left(blank);
+            rest = blank < 0 ? QString() : text.mid(blank).trimmed();
+        }
+        const bool descending = rest.compare(QStringLiteral("desc"), Qt::CaseInsensitive) == 0;
+        items.append(descending ? name + desc : name);
+    };
+    for (const QChar c : ordem) {
+        if (c == u'"')
+            quoted = !quoted;
+        if (c == u',' && !quoted)
+            flush();
+        else
+            piece += c;
+    }
+    flush();
+    return items;
+}
+
+QString TF_FiltroGlobal::AjustaOrdem(const QString &ordem)
+{
+    db::SqlTokens tokens = db::tokenize(ordem);
+    for (db::SqlToken &token : tokens) {
+        if (token.kind != db::SqlToken::QuotedIdentifier || token.text.size() < 2)
+            continue;
+        const QString inner = token.text.mid(1, token.text.size() - 2)
+                                  .replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        if (inner.endsWith(desc, Qt::CaseInsensitive))
+            token.text = quotedName(inner.chopped(desc.size()).trimmed()) + desc;
+    }
+    return db::joinTokens(tokens);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget *parent)
+    : ui::Form(parent)
+    , Q_Criterio(new db::Query(QStringLiteral("Data_Base"), this))
+    , QryTeste(new db::Query(QStringLiteral("Data_Base"), this))
+{
+    setObjectName(QStringLiteral("F_FiltroGlobal2"));
+    setWindowTitle(QStringLiteral("Filtro"));
+    Q_Criterio->setObjectName(QStringLiteral("Q_Criterio"));
+    QryTeste->setObjectName(QStringLiteral("QryTeste"));
+    QryTeste->setReadOnly(true);
+    defineCriteriaQuery(*Q_Criterio);
+    Q_Criterio->onNewRecord = [this](db::Query &query) {
+        query.fieldByName(fConector).setValue(QStringLiteral("E"));
+        query.fieldByName(fOperador).setValue(QStringLiteral("IGUAL"));
+        if (query.fieldByName(fCampo).asString().trimmed().isEmpty())
+            query.fieldByName(fCampo).setValue(CampoDefault);
+    };
+
+    auto *formLayout = new QVBoxLayout(this);
+    formLayout->setContentsMargins(10, 10, 10, 10);
+    formLayout->setSpacing(6);
+
+    auto *title = new QLabel(QStringLiteral("Critério de Seleção"), this);
+    title->setObjectName(QStringLiteral("LabelCriterio"));
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.15);
+    title->setFont(titleFont);
+    formLayout->addWidget(title);
+
+    // The navigator: new criterion, delete the current one (no confirmation).
+    auto *navigator = new QHBoxLayout;
+    navigator->setSpacing(2);
+    B_Insere = new ui::SpeedButton(QStringLiteral("B_Insere"), QStringLiteral("&Insere"),
+                                   QStringLiteral("Insere um critério (Insert)"), this);
+    B_Exclui = new ui::SpeedButton(QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"),
+                                   QStringLiteral("Exclui o critério corrente (Ctrl+Del)"), this);
+    navigator->addWidget(B_Insere);
+    navigator->addWidget(B_Exclui);
+    navigator->addStretch(1);
+    formLayout->addLayout(navigator);
+
+    constexpr int wConector = 62, wCampo = 200, wOperador = 130, wValor = 160;
+    auto *grid = new QFrame(this);
+    grid->setObjectName(QStringLiteral("DBCtrlGrid1"));
+    grid->setFrameShape(QFrame::StyledPanel);
+    auto *gridLayout = new QHBoxLayout(grid);
+    gridLayout->setContentsMargins(1, 1, 1, 1);
+    gridLayout->setSpacing(0);
+    auto *rowsLayout = new QVBoxLayout;
+    rowsLayout->setSpacing(0);
+    gridLayout->addLayout(rowsLayout, 1);
+
+    auto *heading = new QWidget(grid);
+    auto *headingLayout = new QHBoxLayout(heading);
+    headingLayout->setContentsMargins(6, 4, 6, 4);
+    headingLayout->setSpacing(6);
+    auto headingLabel = [&](const QString &text, int width) {
+        auto *label = new QLabel(text, heading);
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+        if (width > 0)
+            label->setFixedWidth(width);
+        headingLayout->addWidget(label, width > 0 ? 0 : 1);
+    };
+    headingLabel(QString(), wConector);
+    headingLabel(QStringLiteral("Campo"), wCampo);
+    headingLabel(QStringLiteral("Operador"), wOperador);
+    headingLabel(QStringLiteral("Valor"), 0);
+    heading->setAutoFillBackground(true);
+    QPalette headingPalette = heading->palette();
+    headingPalette.setColor(QPalette::Window, palette().color(QPalette::Button));
+    heading->setPalette(headingPalette);
+    rowsLayout->addWidget(heading);
+
+    for (int i = 0; i < visibleRows; ++i) {
+        Linha &linha = linhas_[size_t(i)];
+        linha.panel = new QWidget(grid);
+        linha.panel->setObjectName(QStringLiteral("Linha%1").arg(i + 1));
+        linha.panel->setAutoFillBackground(true);
+        auto *rowLayout = new QHBoxLayout(linha.panel);
+        rowLayout->setContentsMargins(6, 3, 6, 3);
+        rowLayout->setSpacing(6);
+
+        linha.DBComboBox3 = new QComboBox(linha.panel);
+        linha.DBComboBox3->setObjectName(QStringLiteral("DBComboBox3"));
+        linha.DBComboBox3->addItems({QStringLiteral("E"), QStringLiteral("OU")});
+        linha.DBComboBox3->setFixedWidth(wConector);
+        linha.DBComboBox1 = new QComboBox(linha.panel);
+        linha.DBComboBox1->setObjectName(QStringLiteral("DBComboBox1"));
+        linha.DBComboBox1->setFixedWidth(wCampo);
+        linha.DBComboBox2 = new QComboBox(linha.panel);
+        linha.DBComboBox2->setObjectName(QStringLiteral("DBComboBox2"));
+        linha.DBComboBox2->addItems(operadores);
+        linha.DBComboBox2->setFixedWidth(wOperador);
+        linha.DBEdit1 = new QLineEdit(linha.panel);
+        linha.DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
+        linha.DBEdit1->setMaxLength(40);
+        linha.DBEdit1->setMinimumWidth(wValor);
+        linha.DBEdit2 = new QLineEdit(linha.panel);
+        linha.DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
+        linha.DBEdit2->setMaxLength(40);
+        linha.DBEdit2->setMinimumWidth(wValor);
+
+        for (QWidget *control :
+             std::initializer_list<QWidget *>{linha.DBComboBox3, linha.DBComboBox1,
+                                              linha.DBComboBox2, linha.DBEdit1, linha.DBEdit2}) {
+            QSizePolicy policy = control->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            control->setSizePolicy(policy);
+            control->installEventFilter(this);
+            rowLayout->addWidget(control, qobject_cast<QLineEdit *>(control) ? 1 : 0);
+        }
+
+        connect(linha.DBComboBox3, &QComboBox::activated, this, [this, i](int) {
+            store(i, fConector, linhas_[size_t(i)].DBComboBox3->currentText());
+        });
+        connect(linha.DBComboBox1, &QComboBox::activated, this, [this, i](int) {
+            store(i, fCampo, linhas_[size_t(i)].DBComboBox1->currentText());
+        });
+        connect(linha.DBComboBox2, &QComboBox::activated, this, [this, i](int) {
+            store(i, fOperador, linhas_[size_t(i)].DBComboBox2->currentText());
+        });
+        connect(linha.DBEdit1, &QLineEdit::textEdited, this,
+                [this, i](const QString &text) { store(i, fValor1, text); });
+        connect(linha.DBEdit2, &QLineEdit::textEdited, this,
+                [this, i](const QString &text) { store(i, fValor2, text); });
+        rowsLayout->addWidget(linha.panel);
+    }
+    rowsLayout->addStretch(1);
+
+    scroll_ = new QScrollBar(Qt::Vertical, grid);
+    scroll_->setObjectName(QStringLiteral("ScrollCriterios"));
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    gridLayout->addWidget(scroll_);
+    connect(scroll_, &QScrollBar::valueChanged, this, [this](int value) {
+        top_ = value;
+        showRows();
+    });
+    grid->installEventFilter(this);
+    formLayout->addWidget(grid, 1);
+
+    auto *closeButtons = new QHBoxLayout;
+    closeButtons->addStretch(1);
+    B_OK = new QPushButton(QStringLiteral("&OK"), this);
+    B_OK->setObjectName(QStringLiteral("B_OK"));
+    B_OK->setDefault(true);
+    B_Cancela = new QPushButton(QStringLiteral("&Cancela"), this);
+    B_Cancela->setObjectName(QStringLiteral("B_Cancela"));
+    B_Cancela->setAutoDefault(false);
+    for (QPushButton *button : {B_OK, B_Cancela}) {
+        button->setMinimumWidth(90);
+        closeButtons->addWidget(button);
+    }
+    formLayout->addLayout(closeButtons);
+
+    for (auto signal : {&db::Query::rowsReset, &db::Query::opened, &db::Query::closed})
+        connect(Q_Criterio, signal, this, [this] { showRows(); });
+    connect(Q_Criterio, &db::Query::rowInserted, this, [this] { showRows(); });
+    connect(Q_Criterio, &db::Query::rowRemoved, this, [this] { showRows(); });
+
+    ui::onClick(B_Insere, [this] { insertRow(); });
+    ui::onClick(B_Exclui, [this] { deleteRow(); });
+    ui::onClick(B_OK, [this] { B_OKClick(); });
+    ui::onClick(B_Cancela, [this] { setModalResult(ui::mrCancel); });
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, B_Cancela, &QPushButton::click);
+    auto *insertKey = new QShortcut(QKeySequence(Qt::Key_Insert), this);
+    connect(insertKey, &QShortcut::activated, B_Insere, &QToolButton::click);
+    auto *deleteKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), this);
+    connect(deleteKey, &QShortcut::activated, B_Exclui, &QToolButton::click);
+
+    resize(780, 420);
+    showRows();
+}
+
+TF_FiltroGlobal2::~TF_FiltroGlobal2()
+{
+    // The rows and the dataset go before the controls that show them.
+    disconnect(Q_Criterio, nullptr, this, nullptr);
+}
+
+QString TF_FiltroGlobal2::operadorSql(const QString &operador)
+{
+    static const QHash<QString, QString> map = {
+        {QStringLiteral("ENTRE"), QStringLiteral("BETWEEN")},
+        {QStringLiteral("INICIADO"), QStringLiteral("LIKE")},
+        {QStringLiteral("FINALIZADO"), QStringLiteral("LIKE")},
+        {QStringLiteral("CONTENDO"), QStringLiteral("LIKE")},
+        {QStringLiteral("IGUAL"), QStringLiteral("=")},
+        {QStringLiteral("MAIOR"), QStringLiteral(">")},
+        {QStringLiteral("MAIOR IGUAL"), QStringLiteral(">=")},
+        {QStringLiteral("MENOR"), QStringLiteral("<")},
+        {QStringLiteral("MENOR IGUAL"), QStringLiteral("<=")},
+        {QStringLiteral("DIFERENTE"), QStringLiteral("<>")},
+        {QStringLiteral("NULO"), QStringLiteral("IS NULL")},
+        {QStringLiteral("DENTRO"), QStringLiteral("IN")},
+    };
+    return map.value(operador.trimmed());
+}
+
+void TF_FiltroGlobal2::Filtro(db::Query *MTable)
+{
+    MTable_ = MTable;
+    ParametersValues.clear();
+    for (int i = 0; i < MTable->params().count(); ++i) {
+        const db::Param &param = MTable->params().at(i);
+        ParametersValues.push_back({param.value(), param.name(), param.dataType()});
+    }
+    sqlLines_ = MTable->sql();
+    columns_ = columnsOf(*MTable, *QryTeste, MTable->sqlText(), ParametersValues);
+    columnNames_.clear();
+    for (const db::ColumnInfo &column : columns_)
+        columnNames_.append(column.name);
+    CampoDefault = columnNames_.value(0);
+    for (Linha &linha : linhas_) {
+        linha.DBComboBox1->clear();
+        linha.DBComboBox1->addItems(columnNames_);
+    }
+
+    if (!Q_Criterio->isOpen())
+        Q_Criterio->Open();
+    Q_Criterio->first();
+    top_ = 0;
+    OK = false;
+    showRows();
+    if (!Q_Criterio->isEmpty())
+        linhas_[0].DBComboBox1->setFocus();
+    else
+        B_Insere->setFocus();
+    ShowModal();
+    ParametersValues.clear();
+}
+
+void TF_FiltroGlobal2::B_OKClick()
+{
+    if (Q_Criterio->state() == db::DatasetState::Edit ||
+        Q_Criterio->state() == db::DatasetState::Insert)
+        Q_Criterio->post();
+    QStringList ordering;
+    const QStringList lines = criteriaLines(ordering);
+    if (hasStatementSeparator(lines.join(u'\n')))
+        refuse(criteriaError + u'\n' + QStringLiteral("O filtro não pode ter mais de um comando."));
+
+    QryTeste->close();
+    QryTeste->setSql(lines);
+    if (!TestaCriterio(*QryTeste))
+        return;
+
+    // The statement reopens read-only; should it fail all the same, the list goes back to
+    // the statement it had.
+    const QStringList previous = MTable_->sql();
+    const bool wasOpen = MTable_->isOpen();
+    MTable_->setReadOnly(true);
+    try {
+        ui::HourglassCursor hourglass;
+        MTable_->setSql(lines + ordering);
+        bindByPosition(*MTable_);
+        MTable_->Open();
+    } catch (const std::exception &error) {
+        QString text = criteriaError + u'\n' + ui::errorText(error);
+        MTable_->setSql(previous);
+        bindByPosition(*MTable_);
+        if (wasOpen) {
+            try {
+                MTable_->Open();
+            } catch (const std::exception &reopen) {
+                text += u'\n' + ui::errorText(reopen);
+            }
+        }
+        refuse(text);
+    }
+    OK = true;
+    setModalResult(ui::mrOk);
+}
+
+QStringList TF_FiltroGlobal2::criteriaLines(QStringList &ordering)
+{
+    QStringList lines = sqlLines_;
+    ordering.clear();
+    if (const int order = lastLineContaining(lines, orderByMarker, 1); order >= 0) {
+        ordering = lines.mid(order);
+        lines = lines.mid(0, order);
+    }
+    if (const int where = lastLineContaining(lines, whereMarker); where >= 0)
+        lines = lines.mid(0, where);
+
+    const int keep = Q_Criterio->recNo();
+    for (int row = 0; row < Q_Criterio->recordCount(); ++row) {
+        Q_Criterio->moveTo(row);
+        const QString conector = Q_Criterio->fieldByName(fConector).asString().trimmed();
+        const QString campo = Q_Criterio->fieldByName(fCampo).asString().trimmed();
+        const QString operador = Q_Criterio->fieldByName(fOperador).asString().trimmed();
+        if (campo.isEmpty() || operadorSql(operador).isEmpty()) {
+            setCurrentRow(row);
+            refuse(criteriaError + u'\n' +
+                   QStringLiteral("Escolha o campo e o operador da linha %1.").arg(row + 1));
+        }
+        QString value;
+        try {
+            value = criterionValue(campo, operador,
+                                   Q_Criterio->fieldByName(fValor1).asString().trimmed(),
+                                   Q_Criterio->fieldByName(fValor2).asString().trimmed());
+        } catch (const ui::Abort &) {
+            setCurrentRow(row);
+            throw;
+        }
+        if (row == 0) {
+            lines.append(whereMarker);
+            lines.append(QStringLiteral("WHERE "));
+        }
+        const QString connective = row == 0            ? QString()
+                                   : conector == u"OU" ? QStringLiteral("OR")
+                                                       : QStringLiteral("AND");
+        QString line =
+            connective + QStringLiteral("  ") + quotedName(campo) + u' ' + operadorSql(operador);
+        if (!value.isEmpty())
+            line += u' ' + value;
+        lines.append(line);
+    }
+    if (keep >= 0 && keep < Q_Criterio->recordCount())
+        Q_Criterio->moveTo(keep);
+    return lines;
+}
+
+QString TF_FiltroGlobal2::criterionValue(const QString &campo, const QString &operador,
+                                         const QString &valor1, const QString &valor2)
+{
+    const db::FieldType type = typeOf(columns_, campo);
+    const QString dateTail = QStringLiteral("Formato válido : DD/MM/AAAA");
+    if (operador == u"NULO")
+        return {};
+    // A pattern is text whatever the column holds.
+    if (operador == u"INICIADO")
+        return quotedLiteral(valor1 + u'%');
+    if (operador == u"FINALIZADO")
+        return quotedLiteral(u'%' + valor1);
+    if (operador == u"CONTENDO")
+        return quotedLiteral(u'%' + valor1 + u'%');
+    if (operador == u"DENTRO") {
+        // The user's list: items separated by commas, text items optionally in single quotes;
+        // each is written as a single value would be.
+        QString list = valor1.trimmed();
+        if (list.startsWith(u'(') && list.endsWith(u')'))
+            list = list.mid(1, list.size() - 2);
+        QStringList items;
+        QString item;
+        bool quoted = false;
+        auto flush = [&] {
+            QString text = item.trimmed();
+            item.clear();
+            if (text.size() >= 2 && text.startsWith(u'\'') && text.endsWith(u'\''))
+                text =
+                    text.mid(1, text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+            else if (text.isEmpty())
+                return;
+            items.append(valueLiteral(type, text, dateTail));
+        };
+        for (const QChar c : list) {
+            if (c == u'\'')
+                quoted = !quoted;
+            if (c == u',' && !quoted)
+                flush();
+            else
+                item += c;
+        }
+        flush();
+        if (items.isEmpty())
+            refuse(criteriaError + u'\n' + QStringLiteral("Informe os valores da lista."));
+        return u'(' + items.join(QStringLiteral(", ")) + u')';
+    }
+    QString value = valueLiteral(type, valor1, dateTail);
+    if (operador == u"ENTRE")
+        value += QStringLiteral(" AND ") + valueLiteral(type, valor2, dateTail);
+    return value;
+}
+
+void TF_FiltroGlobal2::bindByPosition(db::Query &query)
+{
+    for (int i = 0; i < query.params().count() && i < int(ParametersValues.size()); ++i) {
+        db::Param &param = query.params().at(i);
+        param.setDataType(ParametersValues[size_t(i)].dataType);
+        param.setValue(ParametersValues[size_t(i)].value);
+    }
+}
+
+bool TF_FiltroGlobal2::TestaCriterio(db::Query &query)
+{
+    // The criteria are put in parentheses so that an OR among them cannot undo the false
+    // condition: the test never reads rows.
+    QStringList lines = query.sql();
+    const int where = lastLineContaining(lines, whereMarker);
+    if (where >= 0 && where + 1 < lines.size()) {
+        lines[where + 1] = QStringLiteral("WHERE 1 = 0 AND (");
+        lines.append(QStringLiteral(")"));
+    } else {
+        lines.append(QStringLiteral("WHERE 1 = 0"));
+    }
+    try {
+        ui::HourglassCursor hourglass;
+        query.close();
+        query.setSql(lines);
+        bindByPosition(query);
+        query.Open();
+        query.close();
+        return true;
+    } catch (const std::exception &error) {
+        query.close();
+        ui::MessageDlg(criteriaError + u'\n' + ui::errorText(error), ui::MsgDlgType::Error,
+                       ui::MsgDlgButton::Ok);
+        return false;
+    }
+}
+
+void TF_FiltroGlobal2::insertRow()
+{
+    if (!Q_Criterio->isOpen())
+        Q_Criterio->Open();
+    Q_Criterio->append();
+    Q_Criterio->post();
+    scrollToCurrent();
+    showRows();
+    const int visible = Q_Criterio->recNo() - top_;
+    if (visible >= 0 && visible < visibleRows)
+        linhas_[size_t(visible)].DBComboBox1->setFocus();
+}
+
+void TF_FiltroGlobal2::deleteRow()
+{
+    if (!Q_Criterio->isOpen() || Q_Criterio->isEmpty())
+        return;
+    Q_Criterio->deleteRecord();
+    scrollToCurrent();
+    showRows();
+    const int visible = Q_Criterio->recNo() - top_;
+    if (visible >= 0 && visible < visibleRows)
+        linhas_[size_t(visible)].DBComboBox1->setFocus();
+    else
+        B_Insere->setFocus();
+}
+
+void TF_FiltroGlobal2::scrollToCurrent()
+{
+    const int current = Q_Criterio->recNo();
+    if (current < top_)
+        top_ = current;
+    else if (current >= top_ + visibleRows)
+        top_ = current - visibleRows + 1;
+    top_ = std::max(0, std::min(top_, Q_Criterio->recordCount() - visibleRows));
+}
+
+void TF_FiltroGlobal2::setCurrentRow(int row)
+{
+    if (!Q_Criterio->isOpen() || row < 0 || row >= Q_Criterio->recordCount())
+        return;
+    if (Q_Criterio->recNo() != row)
+        Q_Criterio->moveTo(row);
+    scrollToCurrent();
+    showRows();
+}
+
+void TF_FiltroGlobal2::showRows()
+{
+    const int count = Q_Criterio->isOpen() ? Q_Criterio->recordCount() : 0;
+    top_ = std::max(0, std::min(top_, count - visibleRows));
+    {
+        const QSignalBlocker blocker(scroll_);
+        scroll_->setRange(0, std::max(0, count - visibleRows));
+        scroll_->setPageStep(visibleRows);
+        scroll_->setValue(top_);
+        scroll_->setEnabled(count > visibleRows);
+    }
+    B_Exclui->setEnabled(count > 0);
+    for (int i = 0; i < visibleRows; ++i)
+        showRow(i);
+}
+
+void TF_FiltroGlobal2::showRow(int visibleRow)
+{
+    Linha &linha = linhas_[size_t(visibleRow)];
+    const int row = top_ + visibleRow;
+    const bool present = Q_Criterio->isOpen() && row < Q_Criterio->recordCount();
+    const bool current = present && row == Q_Criterio->recNo();
+
+    QPalette palette = linha.panel->palette();
+    palette.setColor(QPalette::Window,
+                     current ? QColor(0xDD, 0xE8, 0xF6) : this->palette().color(QPalette::Window));
+    linha.panel->setPalette(palette);
+
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             linha.DBComboBox3, linha.DBComboBox1, linha.DBComboBox2, linha.DBEdit1, linha.DBEdit2})
+        control->setVisible(present);
+    if (!present)
+        return;
+
+    auto text = [&](const QString &field) {
+        const int column = Q_Criterio->fieldIndex(field);
+        return column < 0 ? QString() : Q_Criterio->value(row, column).toString().trimmed();
+    };
+    const QString operador = text(fOperador);
+    showing_ = true;
+    linha.DBComboBox3->setCurrentIndex(text(fConector) == u"OU" ? 1 : 0);
+    linha.DBComboBox3->setEnabled(row > 0); // the first criterion joins nothing
+    const QString campo = text(fCampo);
+    int index = linha.DBComboBox1->findText(campo, Qt::MatchFixedString);
+    if (index < 0 && !campo.isEmpty()) { // remembered from another statement: still shown
+        linha.DBComboBox1->addItem(campo);
+        index = linha.DBComboBox1->count() - 1;
+    }
+    linha.DBComboBox1->setCurrentIndex(index);
+    linha.DBComboBox2->setCurrentIndex(operadores.indexOf(operador));
+    if (const QString value = text(fValor1); linha.DBEdit1->text() != value)
+        linha.DBEdit1->setText(value);
+    if (const QString value = text(fValor2); linha.DBEdit2->text() != value)
+        linha.DBEdit2->setText(value);
+    linha.DBEdit1->setEnabled(operador != u"NULO");
+    const bool between = operador == u"ENTRE";
+    linha.DBEdit2->setEnabled(between);
+    linha.DBEdit2->setCursor(between ? Qt::IBeamCursor : Qt::ForbiddenCursor);
+    showing_ = false;
+}
+
+void TF_FiltroGlobal2::store(int visibleRow, const QString &field, const QString &value)
+{
+    const int row = top_ + visibleRow;
+    if (showing_ || !Q_Criterio->isOpen() || row >= Q_Criterio->recordCount())
+        return;
+    if (Q_Criterio->recNo() != row)
+        Q_Criterio->moveTo(row);
+    Q_Criterio->edit();
+    Q_Criterio->fieldByName(field).setValue(value);
+    if (field == fOperador) {
+        if (value != u"ENTRE")
+            Q_Criterio->fieldByName(fValor2).clear();
+        if (value == u"NULO")
+            Q_Criterio->fieldByName(fValor1).clear();
+    }
+    Q_Criterio->post();
+    showRow(visibleRow);
+}
+
+bool TF_FiltroGlobal2::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel && scroll_->isEnabled()) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        auto *combo = qobject_cast<QComboBox *>(watched);
+        if (!combo || !combo->hasFocus()) {
+            scroll_->setValue(scroll_->value() - wheel->angleDelta().y() / 120);
+            return true;
+        }
+    }
+    for (int i = 0; i < visibleRows; ++i) {
+        const Linha &linha = linhas_[size_t(i)];
+        QWidget *controls[] = {linha.DBComboBox3, linha.DBComboBox1, linha.DBComboBox2,
+                               linha.DBEdit1, linha.DBEdit2};
+        const auto found = std::find(std::begin(controls), std::end(controls), watched);
+        if (found == std::end(controls))
+            continue;
+        const int row = top_ + i;
+        if (event->type() == QEvent::FocusIn && !showing_) {
+            if (Q_Criterio->isOpen() && row < Q_Criterio->recordCount() &&
+                Q_Criterio->recNo() != row) {
+                Q_Criterio->moveTo(row);
+                for (int v = 0; v < visibleRows; ++v)
+                    showRow(v);
+            }
+        } else if (event->type() == QEvent::KeyPress &&
+                   qobject_cast<QLineEdit *>(static_cast<QWidget *>(watched))) {
+            // Up and Down in a value move to the same value of the row above or below.
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            const int step = key == Qt::Key_Down ? 1 : key == Qt::Key_Up ? -1 : 0;
+            const int target = row + step;
+            if (step != 0 && target >= 0 && target < Q_Criterio->recordCount()) {
+                const int column = int(found - std::begin(controls));
+                setCurrentRow(target);
+                const Linha &to = linhas_[size_t(target - top_)];
+                QWidget *next[] = {to.DBComboBox3, to.DBComboBox1, to.DBComboBox2, to.DBEdit1,
+                                   to.DBEdit2};
+                QWidget *focus = next[column]->isEnabled() ? next[column] : to.DBComboBox1;
+                focus->setFocus();
+                return true;
+            }
+        }
+        break;
+    }
+    return ui::Form::eventFilter(watched, event);
+}
+
+} // namespace korva::framework
