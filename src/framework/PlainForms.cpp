@@ -37,13 +37,6 @@ void paintBackground(QWidget *widget, const QColor &color)
     widget->setAutoFillBackground(true);
 }
 
-bool isPlainEnter(const QKeyEvent *event)
-{
-    const auto key = event->key();
-    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    return (key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier;
-}
-
 bool isMemo(const QWidget *widget)
 {
     return qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QTextEdit *>(widget);
@@ -138,6 +131,35 @@ void PlainForm::addToolBarWidget(QWidget *widget)
         ToolBar1->addWidget(widget);
 }
 
+bool PlainForm::isPlainEnter(const QKeyEvent *event)
+{
+    const auto key = event->key();
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    return (key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier;
+}
+
+QMenu *PlainForm::addPopupMenu(const QString &name)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(name);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, menu,
+            [this, menu](const QPoint &at) { menu->popup(mapToGlobal(at)); });
+    return menu;
+}
+
+QAction *PlainForm::addPressingItem(QMenu *menu, const QString &name, const QString &caption,
+                                    const QKeySequence &shortcut, QAbstractButton *button)
+{
+    QAction *item = menu->addAction(caption);
+    item->setObjectName(name);
+    item->setShortcut(shortcut);
+    item->setShortcutContext(Qt::WindowShortcut);
+    menu->parentWidget()->addAction(item); // the shortcut works while the menu is closed
+    ui::onTrigger(item, [button] { button->click(); }); // a disabled button ignores it
+    return item;
+}
+
 LeaveCommand PlainForm::makeSingle(const QString &caption, const QString &hint,
                                    const QString &itemCaption)
 {
@@ -150,18 +172,9 @@ LeaveCommand PlainForm::makeSingle(const QString &caption, const QString &hint,
     leaveSlot_ = ToolBar1->actions().constLast();
     ui::onClick(leave.B_Sair, [this] { Close(); });
 
-    leave.PopupMenu3 = new QMenu(this);
-    leave.PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-    leave.Sair1 = leave.PopupMenu3->addAction(itemCaption);
-    leave.Sair1->setObjectName(QStringLiteral("Sair1"));
-    leave.Sair1->setShortcut(QKeySequence(Qt::Key_Escape));
-    leave.Sair1->setShortcutContext(Qt::WindowShortcut);
-    addAction(leave.Sair1); // the shortcut works while the menu is closed
-    ui::onTrigger(leave.Sair1, [button = leave.B_Sair] { button->click(); });
-
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, leave.PopupMenu3,
-            [this, menu = leave.PopupMenu3](const QPoint &at) { menu->popup(mapToGlobal(at)); });
+    leave.PopupMenu3 = addPopupMenu(QStringLiteral("PopupMenu3"));
+    leave.Sair1 = addPressingItem(leave.PopupMenu3, QStringLiteral("Sair1"), itemCaption,
+                                  QKeySequence(Qt::Key_Escape), leave.B_Sair);
     return leave;
 }
 

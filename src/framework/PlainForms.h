@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QVBoxLayout>
 
+class QAbstractButton;
 class QAction;
 class QFrame;
 class QMenu;
@@ -68,11 +69,21 @@ protected:
     // A single border keeps the size the screen gave the form; a sizeable one may be resized.
     void setSizeable(bool sizeable);
 
+    // The form's pop-up menu; the shortcuts of its items work on the whole form.
+    QMenu *addPopupMenu(const QString &name);
+    // An item of a pop-up menu that presses `button` (nothing happens while it is disabled).
+    static QAction *addPressingItem(QMenu *menu, const QString &name, const QString &caption,
+                                    const QKeySequence &shortcut, QAbstractButton *button);
+
     bool formKeyPress(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
-private:
+    static bool isPlainEnter(const QKeyEvent *event);
+    // Enter in a grid: the next visible column of the row, after the last back to the first.
+    // False when `focus` is not in a grid.
     bool moveInGrid(QWidget *focus);
+
+private:
 
     Family family_;
     bool sizeable_ = false;

@@ -295,6 +295,25 @@ const RowValues *Query::currentValues() const
     return &rows_[size_t(current_)].values;
 }
 
+void Query::refreshCurrentRow(const std::vector<QVariant> &values)
+{
+    requireOpen();
+    if (state_ != DatasetState::Browse)
+        throw DbError(QStringLiteral("O registro está em edição: grave-o ou cancele-o antes de "
+                                     "relê-lo."));
+    if (current_ < 0)
+        return;
+    Row &row = rows_[size_t(current_)];
+    const size_t count = std::min(values.size(), columns_.size());
+    for (size_t c = 0; c < count; ++c) {
+        row.values[c] = storedValue(int(c), values[c]);
+        // A change still cached compares with the row as it is stored now.
+        if (row.change && c < row.change->original.size())
+            row.change->original[c] = row.values[c];
+    }
+    Q_EMIT rowValuesChanged(current_);
+}
+
 QVariant Query::value(int row, int column) const
 {
     if (row < 0 || row >= recordCount() || column < 0 || column >= fieldCount())

@@ -144,6 +144,10 @@ public:
     bool updatesPending() const;
     UpdateStatus updateStatus() const; // of the current row
 
+    // Puts values read again from the database (typed, by column position) into the current
+    // row as if it had been read so: nothing is cached or written. Only in browse state.
+    void refreshCurrentRow(const std::vector<QVariant> &values);
+
     // Values as stored, for views that show many rows (grids).
     QVariant value(int row, int column) const;
 
