@@ -125,6 +125,14 @@ void PlainForm::addToolBarWidget(QWidget *widget)
         if (button->toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
             button->setMinimumWidth(64);
     }
+    if (!leaveSlot_) {
+        // A form that adds its leave button itself (the browse forms) keeps it last as well.
+        for (QAction *action : ToolBar1->actions()) {
+            if (const QWidget *placed = ToolBar1->widgetForAction(action);
+                placed && placed->objectName() == u"B_Sair")
+                leaveSlot_ = action;
+        }
+    }
     if (leaveSlot_)
         ToolBar1->insertWidget(leaveSlot_, widget);
     else
@@ -160,6 +168,15 @@ QAction *PlainForm::addPressingItem(QMenu *menu, const QString &name, const QStr
     return item;
 }
 
+ui::SpeedButton *PlainForm::addLeaveButton(const QString &caption, const QString &hint)
+{
+    ui::SpeedButton *button = addButton(QStringLiteral("B_Sair"), caption, hint,
+                                        style()->standardIcon(QStyle::SP_DialogCloseButton));
+    leaveSlot_ = ToolBar1->actions().constLast();
+    ui::onClick(button, [this] { Close(); });
+    return button;
+}
+
 LeaveCommand PlainForm::makeSingle(const QString &caption, const QString &hint,
                                    const QString &itemCaption)
 {
@@ -167,10 +184,7 @@ LeaveCommand PlainForm::makeSingle(const QString &caption, const QString &hint,
     setKeyPreview(true);
 
     LeaveCommand leave;
-    leave.B_Sair = addButton(QStringLiteral("B_Sair"), caption, hint,
-                             style()->standardIcon(QStyle::SP_DialogCloseButton));
-    leaveSlot_ = ToolBar1->actions().constLast();
-    ui::onClick(leave.B_Sair, [this] { Close(); });
+    leave.B_Sair = addLeaveButton(caption, hint);
 
     leave.PopupMenu3 = addPopupMenu(QStringLiteral("PopupMenu3"));
     leave.Sair1 = addPressingItem(leave.PopupMenu3, QStringLiteral("Sair1"), itemCaption,

@@ -52,6 +52,8 @@ public:
     ui::SpeedButton *addButton(const QString &name, const QString &caption,
                                const QString &hint = {}, const QIcon &glyph = {});
     void addToolBarWidget(QWidget *widget);
+    // The leave button B_Sair: the last of the strip, whatever the screen adds later.
+    ui::SpeedButton *addLeaveButton(const QString &caption, const QString &hint);
 
     bool isSizeable() const { return sizeable_; }
 

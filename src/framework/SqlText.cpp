@@ -45,6 +45,16 @@ int lastLineContaining(const QStringList &lines, const QString &fragment, int fr
     return -1;
 }
 
+QStringList withOrderLine(QStringList lines, const QString &orderLine)
+{
+    const int orderBy = lastLineContaining(lines, orderByMarker, 1);
+    if (orderBy >= 0)
+        lines = lines.mid(0, orderBy);
+    if (lastLineContaining(lines, whereMarker) < 0)
+        lines << whereMarker;
+    return lines << orderByMarker << orderLine;
+}
+
 bool hasStatementSeparator(const QString &sql)
 {
     const db::SqlTokens tokens = db::tokenize(sql);

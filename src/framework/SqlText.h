@@ -21,6 +21,11 @@ QString lowerAscii(const QString &text);
 // -1 when none does.
 int lastLineContaining(const QStringList &lines, const QString &fragment, int from = 0);
 
+// The statement sorted by `orderLine` without wrapping it: the last ORDER BY marker after the
+// first line goes with everything below it, a WHERE marker is added when the text has none,
+// then the ORDER BY marker and the line.
+QStringList withOrderLine(QStringList lines, const QString &orderLine);
+
 // True when the text has a ';' outside its string literals, quoted names and comments: a
 // second statement hidden in a condition.
 bool hasStatementSeparator(const QString &sql);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 namespace korva::test {
 
@@ -43,3 +44,9 @@ protected:
 };
 
 } // namespace korva::test
+
+// Readable texts in the failure messages of the tests.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
