@@ -125,14 +125,6 @@ void PlainForm::addToolBarWidget(QWidget *widget)
         if (button->toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
             button->setMinimumWidth(64);
     }
-    if (!leaveSlot_) {
-        // A form that adds its leave button itself (the browse forms) keeps it last as well.
-        for (QAction *action : ToolBar1->actions()) {
-            if (const QWidget *placed = ToolBar1->widgetForAction(action);
-                placed && placed->objectName() == u"B_Sair")
-                leaveSlot_ = action;
-        }
-    }
     if (leaveSlot_)
         ToolBar1->insertWidget(leaveSlot_, widget);
     else

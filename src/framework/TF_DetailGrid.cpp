@@ -3,11 +3,10 @@
 #include "DataControls.h"
 #include "DataSource.h"
 #include "Database.h"
+#include "GridSorting.h"
 #include "Grids.h"
 #include "Messages.h"
 #include "Rights.h"
-#include "Screen.h"
-#include "SqlText.h"
 #include "Translation.h"
 #include "U_KORVA_Controles.h"
 
@@ -503,14 +502,7 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query *MTable, bool Pergunta, int Retorn
 
 void TF_DetailGrid5::CliqueTitulo(ui::DataGrid *grid, int column)
 {
-    db::Query *query = grid->dataset();
-    const ui::GridColumn *shown = grid->column(column);
-    if (!query || !shown)
-        return;
-    ui::HourglassCursor hourglass;
-    query->setSql(withOrderLine(query->sql(),
-                                QStringLiteral("ORDER BY ") + quotedName(shown->fieldName())));
-    query->Open();
+    sortByTitle(grid, column);
 }
 
 } // namespace korva::framework

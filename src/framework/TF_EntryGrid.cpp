@@ -1,6 +1,6 @@
 #include "TF_EntryGrid.h"
 
-#include "DbError.h"
+#include "GridSorting.h"
 #include "Rights.h"
 #include "Screen.h"
 #include "SqlText.h"
@@ -21,32 +21,14 @@ namespace korva::framework {
 
 namespace {
 
-// The field a grid column shows: the column's own field, or the dataset's field at that
-// position when the grid shows every field.
-QString fieldNameOf(ui::DataGrid *grid, int column)
-{
-    if (const ui::GridColumn *own = grid->column(column))
-        return own->fieldName();
-    db::Query *dataset = grid->dataset();
-    if (dataset && dataset->isOpen() && column >= 0 && column < dataset->fieldCount())
-        return dataset->field(column).name();
-    throw db::DbError(QStringLiteral("A coluna %1 da grade não mostra um campo.").arg(column));
-}
-
-void reopen(db::Query &query, const QStringList &lines)
-{
-    ui::HourglassCursor hourglass;
-    query.setSql(lines); // closes; the parameter values stay
-    query.Open();
-}
-
 // The statement sorted by one ORDER BY line: cut at the marker when an earlier sort left
 // one, otherwise wrapped once so that the ordering applies to whatever the text selects.
 QStringList sortedStatement(const QString &text, const QString &orderLine)
 {
     const qsizetype marker = text.indexOf(orderByMarker);
     QString base =
-        marker >= 0 ? text.left(marker) : QStringLiteral("SELECT * FROM (") + text + QStringLiteral(") X");
+        marker >= 0 ? text.left(marker)
+                    : QStringLiteral("SELECT * FROM (") + text + QStringLiteral(") X");
     if (base.endsWith(u'\n'))
         base.chop(1);
     return base.split(u'\n') << orderByMarker << orderLine;
@@ -57,16 +39,16 @@ void sortWrapped(ui::DataGrid *grid, int column, bool toggle)
     db::Query *query = grid->dataset();
     if (!query)
         return;
-    const QString field = quotedName(fieldNameOf(grid, column));
+    const QString field = quotedName(gridFieldName(grid, column));
     const QString text = query->sqlText();
     QString orderLine = QStringLiteral("ORDER BY ") + field;
     if (toggle) {
-        const bool ascending =
-            text.contains(QStringLiteral("ORDER BY ") + field + QStringLiteral(" ASC /* ORDER ASC */"));
+        const bool ascending = text.contains(QStringLiteral("ORDER BY ") + field +
+                                             QStringLiteral(" ASC /* ORDER ASC */"));
         orderLine += ascending ? QStringLiteral(" DESC /* ORDER DESC */")
                                : QStringLiteral(" ASC /* ORDER ASC */");
     }
-    reopen(*query, sortedStatement(text, orderLine));
+    reopenWith(*query, sortedStatement(text, orderLine));
 
     // The filter dialog offers this ordering next time.
     if (auto *list = qobject_cast<TF_EntryGrid2 *>(grid->window());
@@ -117,15 +99,13 @@ BrowseForm::BrowseForm(Family family, const QString &leaveHint, bool withLocate,
     B_Print = addCommand(QStringLiteral("B_Print"), QStringLiteral("&Imprime"),
                          QStringLiteral("Imprime relatório de conferência"),
                          QStyle::SP_FileDialogListView);
-    B_Sair = addCommand(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), leaveHint,
-                        QStyle::SP_DialogCloseButton);
+    B_Sair = addLeaveButton(QStringLiteral("&Sair"), leaveHint); // stays last; closes the form
 
     ui::onClick(B_Novo, [this] { B_NovoClick(); });
     ui::onClick(B_Altera, [this] { B_AlteraClick(); });
     ui::onClick(B_Exclui, [this] { B_ExcluiClick(); });
     ui::onClick(B_Filtro, [this] { B_FiltroClick(); });
     ui::onClick(B_Print, [this] { B_PrintClick(); });
-    ui::onClick(B_Sair, [this] { Close(); });
 
     PopupMenu1 = addPopupMenu(QStringLiteral("PopupMenu1"));
     Novo1 = addPressingItem(PopupMenu1, QStringLiteral("Novo1"), QStringLiteral("&Novo"),
@@ -250,25 +230,17 @@ void TF_EntryGrid2::runFilter(const QString &extraCondition, bool rememberExtra)
     if (rememberExtra)
         ULTIMA_CONDICAO_EXTRA = extra;
 
-    ui::HourglassCursor hourglass;
-    db::Query &query = *MainTableFiltro;
-    const QStringList keptLines = query.sql();
-    query.setSql(sql);
-    for (const FilterParameter &parameter : parameters) {
-        db::Param &param = query.paramByName(parameter.name);
-        param.setValue(parameter.value);
-        param.setDataType(parameter.dataType);
-    }
     // The condition is the user's own text: it may read, never write. A statement that the
-    // test passed but the database refuses now leaves the list as it was.
+    // dialog's test passed but the database refuses now leaves the list as it was.
+    db::Query &query = *MainTableFiltro;
     query.setReadOnly(true);
-    try {
-        query.Open();
-    } catch (...) {
-        query.setSql(keptLines);
-        query.Open();
-        throw;
-    }
+    reopenWith(query, sql.split(u'\n'), [&] {
+        for (const FilterParameter &parameter : parameters) {
+            db::Param &param = query.paramByName(parameter.name);
+            param.setValue(parameter.value);
+            param.setDataType(parameter.dataType);
+        }
+    });
 }
 
 void TF_EntryGrid2::AtualizaValueFields(const QString &pChaveUnica)
@@ -343,12 +315,14 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget *parent)
 
     B_Pesquisa_Principal = addButton(QStringLiteral("B_Pesquisa_Principal"),
                                      QStringLiteral("&Pesquisa"));
-    ToolBar1->actions().constLast()->setVisible(false);
-    // The listing comes with the report engine; until then the command stays out of sight.
+    // The listing comes with the report engine; until then the command stays out of sight,
+    // its menu item and shortcut included.
     for (QAction *action : ToolBar1->actions()) {
-        if (ToolBar1->widgetForAction(action) == B_Print)
+        const QWidget *button = ToolBar1->widgetForAction(action);
+        if (button == B_Pesquisa_Principal || button == B_Print)
             action->setVisible(false);
     }
+    Imprime1->setVisible(false);
 
     siLang = new ui::FormTranslation(this);
     siLang->setObjectName(QStringLiteral("siLang_F_EntryGrid5"));
@@ -396,10 +370,8 @@ void TF_EntryGrid5::Ativa_Desativa_Botoes()
     for (ui::SpeedButton *button : {B_Altera, B_Print, B_Exclui}) {
         if (!button->isVisibleTo(this))
             continue;
-        if (!hasRows)
-            button->setEnabled(false);
-        else if (button != B_Exclui || !NO_Delete)
-            button->setEnabled(true);
+        // Without the delete right, delete stays off even when the list shows rows.
+        button->setEnabled(hasRows && (button != B_Exclui || !NO_Delete));
     }
     Novo1->setEnabled(B_Novo->isEnabled());
     Altera1->setEnabled(B_Altera->isEnabled());
@@ -430,38 +402,20 @@ void TF_EntryGrid5::keyPressEvent(QKeyEvent *event)
     BrowseForm::keyPressEvent(event);
 }
 
-void TF_EntryGrid5::sortWithoutWrapping(db::Query &query, const QString &orderLine)
-{
-    QStringList lines = query.sql();
-    const int orderBy = lastLineContaining(lines, orderByMarker, 1);
-    if (orderBy >= 0)
-        lines = lines.mid(0, orderBy);
-    if (lastLineContaining(lines, whereMarker) < 0)
-        lines << whereMarker;
-    reopen(query, lines << orderByMarker << orderLine);
-}
-
 void TF_EntryGrid5::CliqueTitulo(ui::DataGrid *grid, int column)
 {
-    if (db::Query *query = grid->dataset())
-        sortWithoutWrapping(*query,
-                            QStringLiteral("ORDER BY ") + quotedName(fieldNameOf(grid, column)));
+    sortByTitle(grid, column);
 }
 
 void TF_EntryGrid5::CliqueTituloCxGrid(ui::GridTableView *pGrid, int column)
 {
-    db::Query *query = pGrid->dataset();
-    if (!query)
-        return;
     // The clicked title becomes the focused column, so the sort follows the click.
     if (column >= 0)
         pGrid->setFocusedColumn(column);
     const int focused = pGrid->focusedColumn();
     ui::GridColumn *shown = pGrid->column(focused);
     const bool ascending = shown && shown->sortOrder() == ui::SortOrder::Ascending;
-    sortWithoutWrapping(*query, QStringLiteral("ORDER BY ") +
-                                    quotedName(fieldNameOf(pGrid, focused)) +
-                                    (ascending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+    sortByTitle(pGrid, focused, ascending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
     // The header shows the order the rows now have.
     for (ui::GridColumn *other : pGrid->columns())
         other->setSortOrder(ui::SortOrder::None);

@@ -134,9 +134,6 @@ protected:
     void formShow() override;
     void formClose() override;
     void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    void sortWithoutWrapping(db::Query &query, const QString &orderLine);
 };
 
 // Sorts a grid's dataset ascending by a clicked column: the statement is wrapped once, and
