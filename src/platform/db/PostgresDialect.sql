@@ -65,6 +65,35 @@ BEGIN
 END
 $$;
 
+-- Oracle turns a number into text where text is wanted: UPPER and LOWER of a number, and a
+-- number matched with LIKE (the search and filter dialogs build both for any column).
+CREATE OR REPLACE FUNCTION public.upper(n numeric) RETURNS text
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT n::text $$;
+CREATE OR REPLACE FUNCTION public.lower(n numeric) RETURNS text
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT n::text $$;
+CREATE OR REPLACE FUNCTION public.korva_numeric_like(n numeric, pattern text) RETURNS boolean
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT n::text LIKE pattern $$;
+CREATE OR REPLACE FUNCTION public.korva_numeric_not_like(n numeric, pattern text)
+    RETURNS boolean
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT n::text NOT LIKE pattern $$;
+DO $$
+DECLARE
+    op record;
+BEGIN
+    FOR op IN SELECT * FROM (VALUES
+        ('~~', 'public.korva_numeric_like'),
+        ('!~~', 'public.korva_numeric_not_like')) AS o(name, f)
+    LOOP
+        IF NOT EXISTS (SELECT 1 FROM pg_operator
+                        WHERE oprname = op.name AND oprnamespace = 'public'::regnamespace
+                          AND oprleft = 'numeric'::regtype AND oprright = 'text'::regtype) THEN
+            EXECUTE format('CREATE OPERATOR public.%s (LEFTARG = numeric, RIGHTARG = text, '
+                           'FUNCTION = %s)', op.name, op.f);
+        END IF;
+    END LOOP;
+END
+$$;
+
 -- NEXT_DAY with the day named in Portuguese or English, whole or abbreviated.
 CREATE OR REPLACE FUNCTION public.korva_next_day(d timestamp, dia text) RETURNS timestamp
     LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
