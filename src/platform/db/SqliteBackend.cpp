@@ -180,6 +180,10 @@ void prepareBase(sqlite3 *db, const QString &user)
     sqliteExec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
     // Oracle's LIKE tells upper from lower case; searches that should not say UPPER().
     sqliteExec(db, QStringLiteral("PRAGMA case_sensitive_like = ON"));
+    // A double-quoted word names a column, as in Oracle: an unknown one is an error, never the
+    // text of the word (which would let a misspelt filter column match nothing, silently).
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite::registerOracleFunctions(db);
     registerConnectionFunctions(db, user);
     sqliteExec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))"));
