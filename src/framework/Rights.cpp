@@ -18,4 +18,12 @@ Rights readRights()
     return {forbidden("NO_INSERT"), forbidden("NO_UPDATE"), forbidden("NO_DELETE")};
 }
 
+void RightsFields::readRights()
+{
+    const Rights rights = framework::readRights();
+    NO_Insert = rights.noInsert;
+    NO_Update = rights.noUpdate;
+    NO_Delete = rights.noDelete;
+}
+
 } // namespace korva::framework

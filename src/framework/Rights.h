@@ -13,4 +13,14 @@ struct Rights
 // Reads the session's rights on "Data_Base"; a failing read propagates.
 Rights readRights();
 
+// The rights as the browse and record forms keep them, read again at their own moments.
+struct RightsFields
+{
+    bool NO_Insert = false;
+    bool NO_Update = false;
+    bool NO_Delete = false;
+
+    void readRights();
+};
+
 } // namespace korva::framework

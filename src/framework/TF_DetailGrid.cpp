@@ -6,7 +6,6 @@
 #include "GridSorting.h"
 #include "Grids.h"
 #include "Messages.h"
-#include "Rights.h"
 #include "Translation.h"
 #include "U_KORVA_Controles.h"
 
@@ -118,14 +117,6 @@ RecordForm::RecordForm(const Texts &texts, QWidget *parent)
                       {QStringLiteral("Dados alterados. Deseja gravar o registro?"),
                        QStringLiteral("Desea gravar el registro?"),
                        QStringLiteral("Do you save record?")});
-}
-
-void RecordForm::readRights()
-{
-    const Rights rights = framework::readRights();
-    NO_Insert = rights.noInsert;
-    NO_Update = rights.noUpdate;
-    NO_Delete = rights.noDelete;
 }
 
 QString RecordForm::deleteQuestion() const

@@ -2,6 +2,7 @@
 
 #include "PlainForms.h"
 #include "Query.h"
+#include "Rights.h"
 
 #include <QPointer>
 
@@ -30,16 +31,13 @@ struct SavedObject
 // operations below); the form edits the current row through data-aware controls and saves it
 // in one transaction. It asks before dropping changes, runs the focused edit's exit check
 // before saving, and locks itself into viewing when the user may not update.
-class RecordForm : public PlainForm
+class RecordForm : public PlainForm, public RightsFields
 {
     Q_OBJECT
 
 public:
     QPointer<db::Query> MainTable;
     QPointer<QWidget> FirstTabField;
-    bool NO_Insert = false;
-    bool NO_Update = false;
-    bool NO_Delete = false;
     // Inside the saving transaction, after the cached updates were applied: true after a
     // delete, false after a save.
     std::function<void(bool deleted)> OnCommit;
@@ -93,7 +91,6 @@ protected:
     virtual bool checksOnExitOutsideSave() const = 0;
 
     void deleteRow(); // the delete itself, once the user said yes
-    void readRights();
 
     void formShow() final;
     void formActivate() override;

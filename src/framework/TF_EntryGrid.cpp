@@ -1,7 +1,6 @@
 #include "TF_EntryGrid.h"
 
 #include "GridSorting.h"
-#include "Rights.h"
 #include "Screen.h"
 #include "SqlText.h"
 #include "TF_FiltroGlobal.h"
@@ -125,22 +124,17 @@ BrowseForm::BrowseForm(Family family, const QString &leaveHint, bool withLocate,
 
 BrowseForm::~BrowseForm()
 {
-    if (MainTable)
+    if (MainTable) {
+        // What the derived form connected to the query must not run on a half-destroyed form.
+        disconnect(MainTable, nullptr, this, nullptr);
         MainTable->close();
+    }
 }
 
 ui::SpeedButton *BrowseForm::addCommand(const QString &name, const QString &caption,
                                         const QString &hint, QStyle::StandardPixmap pixmap)
 {
     return addButton(name, caption, hint, glyph(pixmap));
-}
-
-void BrowseForm::readRights()
-{
-    const Rights rights = framework::readRights();
-    NO_Insert = rights.noInsert;
-    NO_Update = rights.noUpdate;
-    NO_Delete = rights.noDelete;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -233,14 +227,20 @@ void TF_EntryGrid2::runFilter(const QString &extraCondition, bool rememberExtra)
     // The condition is the user's own text: it may read, never write. A statement that the
     // dialog's test passed but the database refuses now leaves the list as it was.
     db::Query &query = *MainTableFiltro;
+    const bool wasReadOnly = query.readOnly();
     query.setReadOnly(true);
-    reopenWith(query, sql.split(u'\n'), [&] {
-        for (const FilterParameter &parameter : parameters) {
-            db::Param &param = query.paramByName(parameter.name);
-            param.setValue(parameter.value);
-            param.setDataType(parameter.dataType);
-        }
-    });
+    try {
+        reopenWith(query, sql.split(u'\n'), [&] {
+            for (const FilterParameter &parameter : parameters) {
+                db::Param &param = query.paramByName(parameter.name);
+                param.setValue(parameter.value);
+                param.setDataType(parameter.dataType);
+            }
+        });
+    } catch (...) {
+        query.setReadOnly(wasReadOnly);
+        throw;
+    }
 }
 
 void TF_EntryGrid2::AtualizaValueFields(const QString &pChaveUnica)

@@ -4,6 +4,7 @@
 #include "Grids.h"
 #include "PlainForms.h"
 #include "Query.h"
+#include "Rights.h"
 #include "UpdateSql.h"
 
 #include <QPointer>
@@ -22,7 +23,7 @@ class TF_FiltroGlobal2;
 // bar and of the pop-up menu (each item presses its button), and the rights read on show.
 // Derived screens set MainTable and one of Grid, cxGridTV or cxGridBandTV, and override the
 // click handlers of new, change and delete.
-class BrowseForm : public PlainForm
+class BrowseForm : public PlainForm, public RightsFields
 {
     Q_OBJECT
 
@@ -30,9 +31,6 @@ public:
     ~BrowseForm() override;
 
     QPointer<db::Query> MainTable; // closed when the form goes away
-    bool NO_Insert = false;
-    bool NO_Update = false;
-    bool NO_Delete = false;
     QPointer<ui::DBGrid> Grid;
     QPointer<ui::GridTableView> cxGridTV;
     QPointer<ui::GridTableView> cxGridBandTV;
@@ -63,7 +61,6 @@ protected:
     virtual void B_FiltroClick() = 0;
     virtual void B_PrintClick() {}
 
-    void readRights();
     // Lines the tool bar's commands up from where the screen's own buttons end.
     ui::SpeedButton *addCommand(const QString &name, const QString &caption, const QString &hint,
                                 QStyle::StandardPixmap glyph);
