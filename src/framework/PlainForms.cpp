@@ -29,14 +29,6 @@ QFrame *panel(const QString &name, QWidget *parent)
     return frame;
 }
 
-void paintBackground(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 bool isMemo(const QWidget *widget)
 {
     return qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QTextEdit *>(widget);
@@ -53,6 +45,14 @@ QTableView *gridOf(QWidget *widget)
 }
 
 } // namespace
+
+void paintBackground(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
 
 PlainForm::PlainForm(Family family, QWidget *parent)
     : ui::Form(parent)

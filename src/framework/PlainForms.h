@@ -8,11 +8,15 @@
 
 class QAbstractButton;
 class QAction;
+class QColor;
 class QFrame;
 class QMenu;
 class QToolBar;
 
 namespace korva::framework {
+
+// Fills the widget's background with the colour (the white strips and the separator lines).
+void paintBackground(QWidget *widget, const QColor &color);
 
 // The leave command of the single forms: the button B_Sair closes the form; the pop-up item
 // Sair1, with Esc, presses the button (so a disabled B_Sair keeps the form open).

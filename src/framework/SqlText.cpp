@@ -45,11 +45,15 @@ int lastLineContaining(const QStringList &lines, const QString &fragment, int fr
     return -1;
 }
 
+QStringList cutAtLastLine(const QStringList &lines, const QString &marker, int from)
+{
+    const int cut = lastLineContaining(lines, marker, from);
+    return cut >= 0 ? lines.mid(0, cut) : lines;
+}
+
 QStringList withOrderLine(QStringList lines, const QString &orderLine)
 {
-    const int orderBy = lastLineContaining(lines, orderByMarker, 1);
-    if (orderBy >= 0)
-        lines = lines.mid(0, orderBy);
+    lines = cutAtLastLine(lines, orderByMarker, 1);
     if (lastLineContaining(lines, whereMarker) < 0)
         lines << whereMarker;
     return lines << orderByMarker << orderLine;

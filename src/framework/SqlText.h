@@ -21,6 +21,10 @@ QString lowerAscii(const QString &text);
 // -1 when none does.
 int lastLineContaining(const QStringList &lines, const QString &fragment, int from = 0);
 
+// The lines before the last one holding `marker` (looking no further back than `from`); all
+// of them when none does.
+QStringList cutAtLastLine(const QStringList &lines, const QString &marker, int from = 0);
+
 // The statement sorted by `orderLine` without wrapping it: the last ORDER BY marker after the
 // first line goes with everything below it, a WHERE marker is added when the text has none,
 // then the ORDER BY marker and the line.

@@ -2,6 +2,7 @@
 
 #include "DataControls.h"
 #include "DataSource.h"
+#include "GridSorting.h"
 #include "Messages.h"
 #include "Screen.h"
 #include "SqlLexer.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 
 namespace korva::framework {
 
@@ -104,6 +106,17 @@ QString valueLiteral(db::FieldType type, const QString &value, const QString &da
             return *number;
         return quotedLiteral(value);
     }
+}
+
+// The caller's parameters as they are now, to be bound again to the statement built from it.
+std::vector<FilterParameter> recordParameters(db::Query &query)
+{
+    std::vector<FilterParameter> recorded;
+    for (int i = 0; i < query.params().count(); ++i) {
+        const db::Param &param = query.params().at(i);
+        recorded.push_back({param.value(), param.name(), param.dataType()});
+    }
+    return recorded;
 }
 
 db::FieldType typeOf(const std::vector<db::ColumnInfo> &columns, const QString &name)
@@ -486,11 +499,7 @@ bool TF_FiltroGlobal::eventFilter(QObject *watched, QEvent *event)
 QString TF_FiltroGlobal::Filtro(db::Query *MainTable, bool Oculto)
 {
     MTable = MainTable;
-    ParametersValues.clear();
-    for (int i = 0; i < MTable->params().count(); ++i) {
-        const db::Param &param = MTable->params().at(i);
-        ParametersValues.push_back({param.value(), param.name(), param.dataType()});
-    }
+    ParametersValues = recordParameters(*MTable);
     ParametersCount = int(ParametersValues.size());
 
     loadColumns();
@@ -609,11 +618,10 @@ void TF_FiltroGlobal::appendToMemo(const QString &text)
 
 void TF_FiltroGlobal::Expressao(const QString &titulo, const QString &operador)
 {
-    // The column first: asking a value that cannot be used wastes the user's typing.
     const QString column = selectedColumn();
+    const auto value = ui::InputQuery(titulo, column);
     if (column.isEmpty())
         refuse(QStringLiteral("Selecione um campo disponível!"));
-    const auto value = ui::InputQuery(titulo, column);
     if (!value || value->isEmpty())
         return;
     appendToMemo(u' ' + quotedName(column) + u' ' + operador + u' ' + FormataValor(*value));
@@ -622,8 +630,8 @@ void TF_FiltroGlobal::Expressao(const QString &titulo, const QString &operador)
 void TF_FiltroGlobal::ExpressaoLike(int opcao)
 {
     const QString column = selectedColumn();
-    if (column.isEmpty())
-        refuse(QStringLiteral("Nenhum campo foi selecionado !"));
+    if (column.isEmpty()) // reported by the application's exception hook, not here
+        throw std::runtime_error("Nenhum campo foi selecionado !");
     static const QString titles[] = {QStringLiteral("Iniciado por"), QStringLiteral("Contendo"),
                                      QStringLiteral("Finalizado por")};
     const int kind = std::clamp(opcao, 1, 3);
@@ -942,11 +950,7 @@ QString TF_FiltroGlobal2::operadorSql(const QString &operador)
 void TF_FiltroGlobal2::Filtro(db::Query *MTable)
 {
     MTable_ = MTable;
-    ParametersValues.clear();
-    for (int i = 0; i < MTable->params().count(); ++i) {
-        const db::Param &param = MTable->params().at(i);
-        ParametersValues.push_back({param.value(), param.name(), param.dataType()});
-    }
+    ParametersValues = recordParameters(*MTable);
     sqlLines_ = MTable->sql();
     columns_ = columnsOf(*MTable, *QryTeste, MTable->sqlText(), ParametersValues);
     columnNames_.clear();
@@ -984,31 +988,18 @@ void TF_FiltroGlobal2::B_OKClick()
 
     QryTeste->close();
     QryTeste->setSql(lines);
-    if (!TestaCriterio(*QryTeste))
-        return;
+    if (!TestaCriterio(*QryTeste, Q_Criterio->recordCount() > 0))
+        refuse(criteriaError);
 
-    // The statement reopens read-only; should it fail all the same, the list goes back to
-    // the statement it had.
-    const QStringList previous = MTable_->sql();
-    const bool wasOpen = MTable_->isOpen();
+    // The statement reopens read-only; should it fail all the same, the list goes back to the
+    // statement it had, and to the access it had.
+    const bool wasReadOnly = MTable_->readOnly();
     MTable_->setReadOnly(true);
     try {
-        ui::HourglassCursor hourglass;
-        MTable_->setSql(lines + ordering);
-        bindByPosition(*MTable_);
-        MTable_->Open();
-    } catch (const std::exception &error) {
-        QString text = criteriaError + u'\n' + ui::errorText(error);
-        MTable_->setSql(previous);
-        bindByPosition(*MTable_);
-        if (wasOpen) {
-            try {
-                MTable_->Open();
-            } catch (const std::exception &reopen) {
-                text += u'\n' + ui::errorText(reopen);
-            }
-        }
-        refuse(text);
+        reopenWith(*MTable_, lines + ordering, [&] { bindByPosition(*MTable_); });
+    } catch (const std::exception &) {
+        MTable_->setReadOnly(wasReadOnly);
+        refuse(criteriaError);
     }
     OK = true;
     setModalResult(ui::mrOk);
@@ -1124,12 +1115,13 @@ void TF_FiltroGlobal2::bindByPosition(db::Query &query)
     }
 }
 
-bool TF_FiltroGlobal2::TestaCriterio(db::Query &query)
+bool TF_FiltroGlobal2::TestaCriterio(db::Query &query, bool hasCriteria)
 {
     // The criteria are put in parentheses so that an OR among them cannot undo the false
-    // condition: the test never reads rows.
+    // condition: the test never reads rows. Without criteria, a WHERE marker still in the text
+    // belongs to the statement itself.
     QStringList lines = query.sql();
-    const int where = lastLineContaining(lines, whereMarker);
+    const int where = hasCriteria ? lastLineContaining(lines, whereMarker) : -1;
     if (where >= 0 && where + 1 < lines.size()) {
         lines[where + 1] = QStringLiteral("WHERE 1 = 0 AND (");
         lines.append(QStringLiteral(")"));
@@ -1144,10 +1136,8 @@ bool TF_FiltroGlobal2::TestaCriterio(db::Query &query)
         query.Open();
         query.close();
         return true;
-    } catch (const std::exception &error) {
+    } catch (const std::exception &) {
         query.close();
-        ui::MessageDlg(criteriaError + u'\n' + ui::errorText(error), ui::MsgDlgType::Error,
-                       ui::MsgDlgButton::Ok);
         return false;
     }
 }

@@ -134,8 +134,9 @@ public:
     db::Query *Q_Criterio;
     bool OK = false;
 
-    // Opens the statement over always-false criteria; any error is a failure.
-    bool TestaCriterio(db::Query &query);
+    // Opens the statement over always-false criteria (joined to the criteria lines when there
+    // are some, a condition of its own otherwise); any error is a failure, reported by the caller.
+    bool TestaCriterio(db::Query &query, bool hasCriteria);
 
     // The statement's operator for each operator of the grid.
     static QString operadorSql(const QString &operador);

@@ -5,6 +5,7 @@
 #include "DataSource.h"
 #include "Grids.h"
 #include "Messages.h"
+#include "PlainForms.h"
 #include "Query.h"
 #include "Screen.h"
 #include "SqlText.h"
@@ -53,14 +54,6 @@ QAction *menuItem(QMenu *menu, const QString &name, const QString &text,
     return action;
 }
 
-void paintBackground(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 QPushButton *pushButton(const QString &name, const QString &text, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -92,7 +85,8 @@ QString withoutFinalBreak(const QString &text)
     return text;
 }
 
-// Values the caller bound survive a new text of the same statement.
+// Gives back values the query dropped with the names a new text no longer used (a new text
+// keeps the values of the names it still uses by itself).
 void restoreParams(db::Query &query, db::Params saved)
 {
     for (int i = 0; i < saved.count(); ++i) {
@@ -159,7 +153,6 @@ void AlternaOrdemGrid(ui::DataGrid *Grid, int Column)
         text += orderByField + direction;
 
     query->setSql(text);
-    restoreParams(*query, oldParams);
     try {
         query->Open();
     } catch (const ui::Abort &) {
@@ -169,6 +162,7 @@ void AlternaOrdemGrid(ui::DataGrid *Grid, int Column)
         hourglass.reset();
         ui::MessageDlg(QStringLiteral("Erro no filtro!"), ui::MsgDlgType::Error,
                        ui::MsgDlgButton::Ok);
+        // The rewrite may have cut off a parameter (one in an ordering inside a subquery).
         query->setSql(oldSql);
         restoreParams(*query, oldParams);
         query->Open();
@@ -622,10 +616,7 @@ void ColumnSearchDialog::DBGrid1TitleClick(int column)
     if (field.isEmpty())
         return;
     ui::HourglassCursor hourglass;
-    QStringList lines = Query->sql();
-    const int orderBy = lastLineContaining(lines, orderByMarker);
-    if (orderBy >= 0)
-        lines.erase(lines.begin() + orderBy, lines.end());
+    QStringList lines = cutAtLastLine(Query->sql(), orderByMarker);
     lines << orderByMarker << QStringLiteral("ORDER BY ") + quotedName(field);
     Query->setSql(lines);
     Query->Open();

@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -14,7 +16,9 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
 using namespace korva;
 using framework::TF_FiltroGlobal;
@@ -275,9 +279,8 @@ TEST_F(FilterBuilders, ValuesThatDoNotReadStopWithTheirMessage)
         {"B_Periodo", "DATA_CADASTRO", "ontem", 2, "Data Inválida!\nEstilo válido : DD/MM/AAAA"},
         {"B_Maior", "VALOR", "12abc", 1, "Número Inválido!\n'12abc' não é um número."},
         {"B_Igual", "CODIGO", "1 OR 1=1", 1, "Número Inválido!\n'1 OR 1=1' não é um número."},
-        {"B_Igual", {}, "1", 0, "Selecione um campo disponível!"},
+        {"B_Igual", {}, "1", 1, "Selecione um campo disponível!"},
         {"B_Periodo", {}, "1", 0, "Selecione um campo disponível!"},
-        {"B_Contendo", {}, "a", 0, "Nenhum campo foi selecionado !"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.button + (" " + c.input.toStdString()));
@@ -299,6 +302,58 @@ TEST_F(FilterBuilders, ValuesThatDoNotReadStopWithTheirMessage)
         EXPECT_EQ(dialogs.messages().front().type, ui::MsgDlgType::Error);
         EXPECT_EQ(dialog->MemoWhere->toPlainText(), "CODIGO > 0");
     }
+
+    // A comparison asks its value before it looks for the column: without one, the answer
+    // is used up and nothing is written; the next click takes the next answer.
+    reset();
+    auto dialog = filterDialog();
+    dialogs.answerInput(QStringLiteral("1"));
+    dialogs.answerInput(QStringLiteral("2"));
+    QStringList memos;
+    modal.then([&](QDialog &shown) {
+        dialog->ListFieldWhere->clearSelection();
+        click(shown, "B_Igual");
+        memos << dialog->MemoWhere->toPlainText();
+        selectColumn(dialog->ListFieldWhere, "CODIGO");
+        click(shown, "B_Igual");
+        memos << dialog->MemoWhere->toPlainText();
+        closeIfOpen(shown);
+    });
+    dialog->Filtro(list.get(), false);
+    EXPECT_EQ(dialogs.texts(), QStringList{"Selecione um campo disponível!"});
+    EXPECT_EQ(memos, (QStringList{"", " \"CODIGO\" = 2"}));
+}
+
+TEST_F(FilterBuilders, PatternButtonsWithoutAColumnRaiseToTheExceptionHook)
+{
+    std::vector<QString> hooked;
+    ui::setExceptionHook(
+        [&](QObject *, const std::exception &error) { hooked.push_back(ui::errorText(error)); });
+    struct ClearHook
+    {
+        ~ClearHook() { ui::clearExceptionHook(); }
+    } clearHook;
+
+    auto dialog = filterDialog(QStringLiteral("CODIGO > 0"));
+    // Asked only by the last click: the refused ones stop before their input box.
+    dialogs.answerInput(QStringLiteral("ga"));
+    QStringList memos;
+    modal.then([&](QDialog &shown) {
+        dialog->ListFieldWhere->clearSelection();
+        for (const char *button : {"B_Iniciado", "B_Contendo", "B_Finalizado"}) {
+            click(shown, button);
+            memos << dialog->MemoWhere->toPlainText();
+        }
+        selectColumn(dialog->ListFieldWhere, "DESCRICAO");
+        click(shown, "B_Contendo");
+        memos << dialog->MemoWhere->toPlainText();
+        closeIfOpen(shown);
+    });
+    dialog->Filtro(list.get(), false);
+    EXPECT_EQ(hooked, std::vector<QString>(3, QStringLiteral("Nenhum campo foi selecionado !")));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(memos, (QStringList{"CODIGO > 0", "CODIGO > 0", "CODIGO > 0",
+                                  "CODIGO > 0 \"DESCRICAO\" like '%ga%'"}));
 }
 
 TEST_F(FilterBuilders, FaultyOrHostileConditionIsRefusedAndTheListKeepsItsRows)
@@ -520,21 +575,38 @@ TEST_F(FilterBuilders, GridOperatorsBecomeStatementLines)
 
 TEST_F(FilterBuilders, GridWithoutCriteriaDropsThePreviousOnesAndKeepsTheOrdering)
 {
+    struct Case
+    {
+        const char *name;
+        QStringList statement; // without the previous criteria and the ordering
+        QList<int> found;
+    };
     const QStringList ordering{framework::orderByMarker, QStringLiteral("ORDER BY \"VALOR\" DESC")};
-    list->setSql(QStringList{gridBase().mid(0, 2)}
-                 << framework::whereMarker << QStringLiteral("WHERE ")
-                 << QStringLiteral("  \"CODIGO\" = 1") << ordering);
-    list->Open();
-    ASSERT_EQ(codes(*list), QList<int>{1});
-    TF_FiltroGlobal2 dialog;
-    modal.then([](QDialog &shown) {
-        click(shown, "B_OK");
-        closeIfOpen(shown);
-    });
-    dialog.Filtro(list.get());
-    EXPECT_TRUE(dialog.OK);
-    EXPECT_EQ(list->sql(), QStringList{gridBase().mid(0, 2)} << ordering);
-    EXPECT_EQ(codes(*list), (QList<int>{4, 1, 2, 3, 5}));
+    const std::vector<Case> cases = {
+        {"plain", gridBase().mid(0, 2), {4, 1, 2, 3, 5}},
+        // The statement's own condition, under a marker of its own, stays and still applies.
+        {"own WHERE marker",
+         {QStringLiteral("SELECT * FROM (SELECT CODIGO, DESCRICAO, VALOR, DATA_CADASTRO"),
+          QStringLiteral("  FROM KORVA_MAN.ITEM_TESTE"), framework::whereMarker,
+          QStringLiteral("WHERE VALOR > 50) X")},
+         {4, 1, 2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reset(QStringList{c.statement} << framework::whereMarker << QStringLiteral("WHERE ")
+                                       << QStringLiteral("  \"CODIGO\" = 1") << ordering);
+        ASSERT_EQ(codes(*list), QList<int>{1});
+        TF_FiltroGlobal2 dialog;
+        modal.then([](QDialog &shown) {
+            click(shown, "B_OK");
+            closeIfOpen(shown);
+        });
+        dialog.Filtro(list.get());
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_TRUE(dialog.OK);
+        EXPECT_EQ(list->sql(), QStringList{c.statement} << ordering);
+        EXPECT_EQ(codes(*list), c.found);
+    }
 }
 
 TEST_F(FilterBuilders, GridRefusalsKeepTheListAndTheDialog)
@@ -547,6 +619,7 @@ TEST_F(FilterBuilders, GridRefusalsKeepTheListAndTheDialog)
     };
     const QString criteria = QStringLiteral("Erro no Critério de Seleção!\n");
     const std::vector<Case> cases = {
+        {{"E", "", "IGUAL", "1", ""}, criteria + "Escolha o campo e o operador da linha 1."},
         {{"E", "DATA_CADASTRO", "ENTRE", "01/02/2026", "31/02/2026"},
          "Data Inválida!\nFormato válido : DD/MM/AAAA"},
         {{"E", "DATA_CADASTRO", "IGUAL", "", ""}, "Data Inválida!\nFormato válido : DD/MM/AAAA"},
@@ -554,9 +627,10 @@ TEST_F(FilterBuilders, GridRefusalsKeepTheListAndTheDialog)
         {{"E", "CODIGO", "DENTRO", "1) OR (1 = 1", ""},
          "Número Inválido!\n'1) OR (1 = 1' não é um número."},
         {{"E", "CODIGO", "DENTRO", " ( ) ", ""}, criteria + "Informe os valores da lista."},
-        // A statement with a condition of its own outside the markers: the database refuses.
+        // A statement with a condition of its own outside the markers: the database refuses
+        // the test, and the message is the criteria's alone.
         {{"E", "CODIGO", "IGUAL", "1", ""},
-         criteria + "near \"WHERE\"",
+         "Erro no Critério de Seleção!",
          {QStringLiteral("SELECT * FROM KORVA_MAN.ITEM_TESTE WHERE VALOR >= 0")}},
     };
     for (const Case &c : cases) {
@@ -574,12 +648,47 @@ TEST_F(FilterBuilders, GridRefusalsKeepTheListAndTheDialog)
         dialog.Filtro(list.get());
         EXPECT_EQ(stillOpen, 0);
         EXPECT_FALSE(dialog.OK);
-        ASSERT_EQ(dialogs.texts().size(), 1);
-        EXPECT_TRUE(dialogs.texts().front().startsWith(c.message))
-            << dialogs.texts().front().toStdString();
+        EXPECT_EQ(dialogs.texts(), QStringList{c.message});
+        ASSERT_FALSE(dialogs.messages().empty());
+        EXPECT_EQ(dialogs.messages().front().type, ui::MsgDlgType::Error);
+        EXPECT_EQ(dialogs.messages().front().buttons, ui::MsgDlgButtons(ui::MsgDlgButton::Ok));
         EXPECT_EQ(list->sql(), before);
         EXPECT_EQ(codes(*list), (QList<int>{1, 2, 3, 4, 5}));
     }
+}
+
+TEST_F(FilterBuilders, GridReopenTheDatabaseRefusesGivesTheListBackAsItWas)
+{
+    // Row 5 overflows ABS: the test over no rows runs, the list that reads it does not.
+    const QStringList statement = {
+        QStringLiteral("SELECT CODIGO, DESCRICAO, VALOR,"),
+        QStringLiteral(
+            "       ABS(CASE WHEN CODIGO = 5 THEN -9223372036854775807 - 1 ELSE 0 END) X"),
+        QStringLiteral("  FROM KORVA_MAN.ITEM_TESTE"),
+        framework::whereMarker,
+        QStringLiteral("WHERE "),
+        QStringLiteral("  \"CODIGO\" < 5"),
+        framework::orderByMarker,
+        QStringLiteral("ORDER BY CODIGO")};
+    reset(statement);
+    ASSERT_EQ(codes(*list), (QList<int>{1, 2, 3, 4}));
+    ASSERT_FALSE(list->readOnly());
+    TF_FiltroGlobal2 dialog;
+    remember(dialog, {{"E", "CODIGO", "MAIOR", "3", ""}});
+    int stillOpen = -1;
+    modal.then([&](QDialog &shown) {
+        click(shown, "B_OK");
+        stillOpen = shown.result();
+        closeIfOpen(shown);
+    });
+    dialog.Filtro(list.get());
+    EXPECT_EQ(stillOpen, 0); // the user's rows are not lost
+    EXPECT_FALSE(dialog.OK);
+    EXPECT_EQ(dialogs.texts(), QStringList{"Erro no Critério de Seleção!"});
+    EXPECT_EQ(list->sql(), statement);
+    EXPECT_TRUE(list->isOpen());
+    EXPECT_EQ(codes(*list), (QList<int>{1, 2, 3, 4}));
+    EXPECT_FALSE(list->readOnly());
 }
 
 TEST_F(FilterBuilders, GridRowsTakeDefaultsAndTheValuesFollowTheOperator)
@@ -664,6 +773,30 @@ TEST_F(FilterBuilders, GridRowsTakeDefaultsAndTheValuesFollowTheOperator)
             << statement.toStdString();
 }
 
+// The rectangle of a child as the window shows it.
+QRect inWindow(const QWidget *child)
+{
+    return QRect(child->mapTo(child->window(), QPoint(0, 0)), child->size());
+}
+
+// OK then Cancela, side by side at the bottom right, under everything else of the window.
+void expectCloseButtonsAtTheBottomRight(QDialog &window, const QWidget *body)
+{
+    const auto *ok = window.findChild<QPushButton *>(QStringLiteral("B_OK"));
+    const auto *cancel = window.findChild<QPushButton *>(QStringLiteral("B_Cancela"));
+    ASSERT_TRUE(ok && cancel);
+    EXPECT_EQ(ok->text(), "&OK");
+    EXPECT_EQ(cancel->text(), "&Cancela");
+    const QRect okAt = inWindow(ok), cancelAt = inWindow(cancel);
+    EXPECT_EQ(okAt.top(), cancelAt.top());
+    EXPECT_LT(okAt.right(), cancelAt.left());
+    EXPECT_GE(okAt.top(), inWindow(body).bottom());
+    EXPECT_GT(cancelAt.right(), window.width() - 30);
+    EXPECT_GT(cancelAt.bottom(), window.height() - 30);
+    EXPECT_LT(cancelAt.right(), window.width());
+    EXPECT_LT(cancelAt.bottom(), window.height());
+}
+
 TEST_F(FilterBuilders, WindowShots)
 {
     auto dialog = filterDialog();
@@ -676,10 +809,88 @@ TEST_F(FilterBuilders, WindowShots)
         click(shown, "B_E");
         dialog->MemoWhere->appendPlainText(QStringLiteral("\"VALOR\" > 10"));
         shot = test::saveWindowShot(shown, QStringLiteral("filtro_global"));
+
+        EXPECT_EQ(shown.windowTitle(), "Filtro");
+        QTabWidget *tabs = dialog->PageControl1;
+        ASSERT_EQ(tabs->count(), 2);
+        EXPECT_EQ(tabs->tabText(0), "Critério de &Seleção");
+        EXPECT_EQ(tabs->tabText(1), "C&lassificação");
+        EXPECT_EQ(tabs->currentIndex(), 0);
+        EXPECT_EQ(dialog->MemoWhere->toPlainText(),
+                  " \"DESCRICAO\" = 'Rolamento D''Ávila' AND \n\"VALOR\" > 10");
+
+        // The operator buttons as read row by row, left to right, each caption whole.
+        auto *group = shown.findChild<QGroupBox *>(QStringLiteral("GroupOperadores"));
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->title(), "Operadores");
+        QList<QPushButton *> buttons = group->findChildren<QPushButton *>();
+        std::sort(buttons.begin(), buttons.end(), [](QPushButton *a, QPushButton *b) {
+            const QRect ra = inWindow(a), rb = inWindow(b);
+            return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
+        });
+        QStringList read;
+        QList<int> rows;
+        for (QPushButton *button : buttons) {
+            ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
+            read << button->text();
+            if (rows.isEmpty() || rows.back() != inWindow(button).top())
+                rows << inWindow(button).top();
+            EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()))
+                << button->objectName().toStdString();
+        }
+        EXPECT_EQ(read, (QStringList{"=", "<>", "<", ">", "<=", ">=", "E", "OU", "(", ")",
+                                     "Iniciado por", "Contendo", "Finalizado por", "Período"}));
+        EXPECT_EQ(rows.size(), 2); // comparisons and joins above, patterns below
+        EXPECT_GT(inWindow(group).top(), inWindow(dialog->MemoWhere).bottom());
+        EXPECT_LT(inWindow(dialog->ListFieldWhere).right(), inWindow(dialog->MemoWhere).left());
+
+        expectCloseButtonsAtTheBottomRight(shown, tabs);
         closeIfOpen(shown);
     });
     dialog->Filtro(list.get(), false);
     EXPECT_FALSE(shot.isEmpty());
+
+    // The grid filter: the headings over their columns, the first row filled.
+    reset(gridBase());
+    TF_FiltroGlobal2 grid;
+    remember(grid,
+             {{"E", "DESCRICAO", "CONTENDO", "ga", ""}, {"OU", "VALOR", "ENTRE", "10", "50"}});
+    QString gridShot;
+    modal.then([&](QDialog &shown) {
+        shown.show();
+        gridShot = test::saveWindowShot(shown, QStringLiteral("filtro_grade_linhas"));
+
+        EXPECT_EQ(shown.windowTitle(), "Filtro");
+        QStringList texts;
+        std::map<QString, QRect> headings;
+        for (QLabel *label : shown.findChildren<QLabel *>()) {
+            if (label->isVisible() && !label->text().isEmpty()) {
+                texts << label->text();
+                headings[label->text()] = inWindow(label);
+            }
+        }
+        EXPECT_EQ(texts, (QStringList{"Critério de Seleção", "Campo", "Operador", "Valor"}));
+        const auto &first = grid.linha(0);
+        EXPECT_EQ(headings["Campo"].left(), inWindow(first.DBComboBox1).left());
+        EXPECT_EQ(headings["Operador"].left(), inWindow(first.DBComboBox2).left());
+        EXPECT_EQ(headings["Valor"].left(), inWindow(first.DBEdit1).left());
+        EXPECT_LT(headings["Campo"].bottom(), inWindow(first.DBComboBox1).top());
+        EXPECT_LT(headings["Critério de Seleção"].bottom(), headings["Campo"].top());
+
+        EXPECT_EQ(first.DBComboBox1->currentText(), "DESCRICAO");
+        EXPECT_EQ(first.DBComboBox2->currentText(), "CONTENDO");
+        EXPECT_EQ(first.DBEdit1->text(), "ga");
+        const auto &second = grid.linha(1);
+        EXPECT_EQ(second.DBComboBox3->currentText(), "OU");
+        EXPECT_EQ(second.DBEdit2->text(), "50");
+        EXPECT_FALSE(grid.linha(2).DBComboBox1->isVisible());
+
+        expectCloseButtonsAtTheBottomRight(
+            shown, shown.findChild<QFrame *>(QStringLiteral("DBCtrlGrid1")));
+        closeIfOpen(shown);
+    });
+    grid.Filtro(list.get());
+    EXPECT_FALSE(gridShot.isEmpty());
 }
 
 } // namespace

@@ -405,6 +405,59 @@ TEST_F(SearchDialogsTest, AlternaOrdemGridRestoresTheStatementAfterErroNoFiltro)
     EXPECT_EQ(grid.model()->rowCount(), 3);
 }
 
+TEST_F(SearchDialogsTest, AlternaOrdemGridGivesBackAParameterTheBrokenRewriteDropped)
+{
+    // The first "order by" is inside the subquery: its parameter goes with the ordering cut
+    // off, and the rewritten text does not run.
+    db::Query query;
+    ui::DataSource source(&query);
+    ui::DBGrid grid;
+    grid.setDataSource(&source);
+    const QStringList sql = {"SELECT * FROM (SELECT CODIGO, DESCRICAO FROM KORVA_MAN.ITEM_TESTE",
+                             "ORDER BY CASE WHEN CODIGO = :primeiro THEN 0 ELSE 1 END, CODIGO) T"};
+    query.setSql(sql);
+    query.paramByName("primeiro").setAsInteger(3);
+    query.Open();
+    ASSERT_EQ(query.recordCount(), 5);
+
+    framework::AlternaOrdemGrid(&grid, 1);
+
+    EXPECT_EQ(dialogs.texts(), QStringList{"Erro no filtro!"});
+    EXPECT_EQ(query.sql(), sql);
+    ASSERT_TRUE(query.isOpen());
+    EXPECT_EQ(query.paramByName("primeiro").value().toInt(), 3);
+    EXPECT_EQ(query.recordCount(), 5);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cutting a statement at its last marker
+
+TEST(SearchDialogsSqlText, CutAtLastLineKeepsWhatComesBeforeTheLastMarker)
+{
+    struct Case
+    {
+        QStringList lines;
+        int from;
+        QStringList kept;
+    };
+    const QString order = framework::orderByMarker;
+    const std::vector<Case> cases = {
+        {{"SELECT 1", order, "ORDER BY A", order, "ORDER BY B"},
+         0,
+         {"SELECT 1", order, "ORDER BY A"}},
+        {{"SELECT 1", "FROM DUAL"}, 0, {"SELECT 1", "FROM DUAL"}},
+        {{order, "SELECT 1"}, 0, {}},
+        // Looking no further back than the second line, a marker on the first stays.
+        {{order, "SELECT 1"}, 1, {order, "SELECT 1"}},
+        {{"SELECT 1 " + order, "ORDER BY A"}, 0, {}},
+        {{}, 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lines.join(u'|').toStdString());
+        EXPECT_EQ(framework::cutAtLastLine(c.lines, order, c.from), c.kept);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // TF_PesquisaGlobal2
 
