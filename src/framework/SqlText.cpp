@@ -59,6 +59,13 @@ QStringList withOrderLine(QStringList lines, const QString &orderLine)
     return lines << orderByMarker << orderLine;
 }
 
+QString toggledDirection(const QString &text, const QString &orderBy)
+{
+    const QString ascending = QStringLiteral(" ASC /* ORDER ASC */");
+    return text.contains(orderBy + ascending) ? QStringLiteral(" DESC /* ORDER DESC */")
+                                              : ascending;
+}
+
 bool hasStatementSeparator(const QString &sql)
 {
     const db::SqlTokens tokens = db::tokenize(sql);

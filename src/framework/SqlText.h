@@ -30,6 +30,11 @@ QStringList cutAtLastLine(const QStringList &lines, const QString &marker, int f
 // then the ORDER BY marker and the line.
 QStringList withOrderLine(QStringList lines, const QString &orderLine);
 
+// The direction of a sort that turns around on a second click: " DESC /* ORDER DESC */" when
+// `text` already sorts by `orderBy` (the ORDER BY words and the quoted name) ascending,
+// otherwise " ASC /* ORDER ASC */".
+QString toggledDirection(const QString &text, const QString &orderBy);
+
 // True when the text has a ';' outside its string literals, quoted names and comments: a
 // second statement hidden in a condition.
 bool hasStatementSeparator(const QString &sql);

@@ -41,12 +41,8 @@ void sortWrapped(ui::DataGrid *grid, int column, bool toggle)
     const QString field = quotedName(gridFieldName(grid, column));
     const QString text = query->sqlText();
     QString orderLine = QStringLiteral("ORDER BY ") + field;
-    if (toggle) {
-        const bool ascending = text.contains(QStringLiteral("ORDER BY ") + field +
-                                             QStringLiteral(" ASC /* ORDER ASC */"));
-        orderLine += ascending ? QStringLiteral(" DESC /* ORDER DESC */")
-                               : QStringLiteral(" ASC /* ORDER ASC */");
-    }
+    if (toggle)
+        orderLine += toggledDirection(text, orderLine);
     reopenWith(*query, sortedStatement(text, orderLine));
 
     // The filter dialog offers this ordering next time.

@@ -34,8 +34,6 @@ namespace {
 
 const QString caption = QStringLiteral("Pesquisa ");
 const QString wordSearchParam = QStringLiteral("WordSearch");
-const QString ascending = QStringLiteral(" ASC /* ORDER ASC */");
-const QString descending = QStringLiteral(" DESC /* ORDER DESC */");
 // Wide enough for a description, narrow enough that a long text does not hide the others.
 constexpr int widestFittedColumn = 320;
 
@@ -148,7 +146,7 @@ void AlternaOrdemGrid(ui::DataGrid *Grid, int Column)
                      : QString();
 
     const QString orderByField = QStringLiteral(" order by ") + quoted;
-    const QString direction = oldText.contains(orderByField + ascending) ? descending : ascending;
+    const QString direction = toggledDirection(oldText, orderByField);
     if (ordering != quoted)
         text += orderByField + direction;
 
