@@ -115,6 +115,12 @@ ui::SpeedButton *PlainForm::addButton(const QString &name, const QString &captio
     return button;
 }
 
+ui::SpeedButton *PlainForm::addButton(const QString &name, const QString &caption,
+                                      const QString &hint, QStyle::StandardPixmap glyph)
+{
+    return addButton(name, caption, hint, style()->standardIcon(glyph));
+}
+
 void PlainForm::addToolBarWidget(QWidget *widget)
 {
     if (auto *button = qobject_cast<QToolButton *>(widget)) {

@@ -4,6 +4,7 @@
 #include "Form.h"
 
 #include <QIcon>
+#include <QStyle>
 #include <QVBoxLayout>
 
 class QAbstractButton;
@@ -55,6 +56,9 @@ public:
     // A new tool-bar button ahead of the leave button; connect its click with ui::onClick.
     ui::SpeedButton *addButton(const QString &name, const QString &caption,
                                const QString &hint = {}, const QIcon &glyph = {});
+    // The same with one of the style's standard pictures as the glyph.
+    ui::SpeedButton *addButton(const QString &name, const QString &caption, const QString &hint,
+                               QStyle::StandardPixmap glyph);
     void addToolBarWidget(QWidget *widget);
     // The leave button B_Sair: the last of the strip, whatever the screen adds later.
     ui::SpeedButton *addLeaveButton(const QString &caption, const QString &hint);

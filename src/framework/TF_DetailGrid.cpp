@@ -35,11 +35,6 @@ db::Database &databaseOf(const db::Query &table)
     return db::Database::byName(table.databaseName());
 }
 
-QIcon glyph(QStyle::StandardPixmap pixmap)
-{
-    return QApplication::style()->standardIcon(pixmap);
-}
-
 // The data sources of the form's controls that show `table`.
 QSet<ui::DataSource *> sourcesShowing(QWidget *form, db::Query *table)
 {
@@ -66,9 +61,9 @@ RecordForm::RecordForm(const Texts &texts, QWidget *parent)
     setKeyPreview(true);
 
     B_Novo = addButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"), texts.novoHint,
-                       glyph(QStyle::SP_FileIcon));
+                       QStyle::SP_FileIcon);
     B_Grava = addButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"), texts.gravaHint,
-                        glyph(QStyle::SP_DialogSaveButton));
+                        QStyle::SP_DialogSaveButton);
     B_Sair = addLeaveButton(QStringLiteral("&Sair"), texts.sairHint);
     ui::onClick(B_Novo, [this] { B_NovoClick(); });
     ui::onClick(B_Grava, [this] { B_GravaClick(); });

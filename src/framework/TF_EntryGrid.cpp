@@ -51,11 +51,6 @@ void sortWrapped(ui::DataGrid *grid, int column, bool toggle)
         list->ULTIMO_ORDER_BY_Filtro = field;
 }
 
-QIcon glyph(QStyle::StandardPixmap pixmap)
-{
-    return QApplication::style()->standardIcon(pixmap);
-}
-
 } // namespace
 
 void OrdenaColunaGrid(ui::DataGrid *grid, int column)
@@ -73,17 +68,17 @@ BrowseForm::BrowseForm(Family family, const QString &leaveHint, bool withLocate,
     setSizeable(true);
     resize(900, 560);
 
-    B_Novo = addCommand(QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
+    B_Novo = addButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
                         QStringLiteral("Cria um novo registro"), QStyle::SP_FileIcon);
-    B_Altera = addCommand(QStringLiteral("B_Altera"), QStringLiteral("&Altera"),
+    B_Altera = addButton(QStringLiteral("B_Altera"), QStringLiteral("&Altera"),
                           QStringLiteral("Altera o registro corrente"),
                           QStyle::SP_FileDialogDetailedView);
-    B_Exclui = addCommand(QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"),
+    B_Exclui = addButton(QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"),
                           QStringLiteral("Exclui o registro corrente"), QStyle::SP_TrashIcon);
-    B_Filtro = addCommand(QStringLiteral("B_Filtro"), QStringLiteral("&Filtro"),
+    B_Filtro = addButton(QStringLiteral("B_Filtro"), QStringLiteral("&Filtro"),
                           QStringLiteral("Filtra os dados"), QStyle::SP_FileDialogContentsView);
     if (withLocate) {
-        B_Localiza = addCommand(QStringLiteral("B_Localiza"), QStringLiteral("&Localiza"),
+        B_Localiza = addButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localiza"),
                                 QStringLiteral("Localiza um registro"), QStyle::SP_ArrowForward);
         ui::onClick(B_Localiza, [this] {
             // Leaving the control writes what it holds, so a search sees it.
@@ -91,7 +86,7 @@ BrowseForm::BrowseForm(Family family, const QString &leaveHint, bool withLocate,
                 focus->clearFocus();
         });
     }
-    B_Print = addCommand(QStringLiteral("B_Print"), QStringLiteral("&Imprime"),
+    B_Print = addButton(QStringLiteral("B_Print"), QStringLiteral("&Imprime"),
                          QStringLiteral("Imprime relatório de conferência"),
                          QStyle::SP_FileDialogListView);
     B_Sair = addLeaveButton(QStringLiteral("&Sair"), leaveHint); // stays last; closes the form
@@ -125,12 +120,6 @@ BrowseForm::~BrowseForm()
         disconnect(MainTable, nullptr, this, nullptr);
         MainTable->close();
     }
-}
-
-ui::SpeedButton *BrowseForm::addCommand(const QString &name, const QString &caption,
-                                        const QString &hint, QStyle::StandardPixmap pixmap)
-{
-    return addButton(name, caption, hint, glyph(pixmap));
 }
 
 // ---------------------------------------------------------------------------------------

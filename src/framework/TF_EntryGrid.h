@@ -60,10 +60,6 @@ protected:
     virtual void B_ExcluiClick() {}
     virtual void B_FiltroClick() = 0;
     virtual void B_PrintClick() {}
-
-    // Lines the tool bar's commands up from where the screen's own buttons end.
-    ui::SpeedButton *addCommand(const QString &name, const QString &caption, const QString &hint,
-                                QStyle::StandardPixmap glyph);
 };
 
 // The base of the list screens: the filter dialog over MainTableFiltro with its remembered
