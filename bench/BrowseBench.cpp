@@ -5,6 +5,7 @@
 //
 //   build-release/bench/browse_bench [--rows=N] [benchmark flags]
 #include "BenchSupport.h"
+#include "OrderDatabase.h"
 #include "DataSource.h"
 #include "Database.h"
 #include "Grids.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -38,31 +38,11 @@ struct Screen
 };
 Screen *screen = nullptr;
 
-void generate(const QString &connection, int rows)
-{
-    QSqlQuery sql(QSqlDatabase::database(connection));
-    sql.exec(QStringLiteral(
-        "CREATE TABLE KORVA_MAN__LISTA_ORDEM (SEQUENCIAL INTEGER PRIMARY KEY, NUMERO INTEGER, "
-        "DESCRICAO TEXT, DATA_ABERTURA REAL, CUSTO REAL, SITUACAO TEXT)"));
-    sql.exec(
-        QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-            "INSERT INTO KORVA_MAN__LISTA_ORDEM SELECT i, 100000 + i, 'Troca do rolamento do "
-            "motor ' || (i * 7919 % 977) || ' da linha de envase', 46000 + i / 500.0, "
-            "(i % 10000) / 100.0, substr('NAEFP', 1 + i % 5, 1) FROM n")
-            .arg(rows));
-}
-
 void setUp()
 {
     screen = new Screen;
-    const QString connection = QStringLiteral("bench");
-    QSqlDatabase qt = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    qt.setDatabaseName(screen->dir.filePath(QStringLiteral("browse.db")));
-    qt.open();
-    generate(connection, rowCount);
-    screen->database = std::make_unique<korva::db::Database>(QStringLiteral("Data_Base"));
-    screen->database->attach(connection);
+    screen->database = korva::bench::createOrderDatabase(
+        screen->dir.filePath(QStringLiteral("browse.db")), QStringLiteral("KORVA_MAN__LISTA_ORDEM"), rowCount);
     screen->query = std::make_unique<korva::db::Query>();
     screen->source = std::make_unique<korva::ui::DataSource>(screen->query.get());
     screen->grid = std::make_unique<korva::ui::DBGrid>();
@@ -147,6 +127,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     delete screen;
-    QSqlDatabase::removeDatabase(QStringLiteral("bench"));
+    QSqlDatabase::removeDatabase(korva::bench::orderConnection);
     return 0;
 }

@@ -4,6 +4,7 @@
 //
 //   build-release/bench/grid_bench [--rows=N] [benchmark flags]
 #include "BenchSupport.h"
+#include "OrderDatabase.h"
 #include "Database.h"
 #include "DataSource.h"
 #include "Grids.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -31,32 +31,11 @@ struct Screen
 };
 Screen *screen = nullptr;
 
-// Orders of a plausible shape, made by the database itself in one statement.
-void generate(const QString &connection, int rows)
-{
-    QSqlQuery sql(QSqlDatabase::database(connection));
-    sql.exec(QStringLiteral(
-        "CREATE TABLE KORVA_MAN__GRID_ORDEM (SEQUENCIAL INTEGER PRIMARY KEY, NUMERO INTEGER, "
-        "DESCRICAO TEXT, DATA_ABERTURA REAL, CUSTO REAL, SITUACAO TEXT)"));
-    sql.exec(
-        QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-            "INSERT INTO KORVA_MAN__GRID_ORDEM SELECT i, 100000 + i, 'Troca do rolamento do motor "
-            "' || (i % 977) || ' da linha de envase', 46000 + i / 500.0, (i % 10000) / 100.0, "
-            "substr('NAEFP', 1 + i % 5, 1) FROM n")
-            .arg(rows));
-}
-
 void setUp()
 {
     screen = new Screen;
-    const QString connection = QStringLiteral("bench");
-    QSqlDatabase qt = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    qt.setDatabaseName(screen->dir.filePath(QStringLiteral("grid.db")));
-    qt.open();
-    generate(connection, rowCount);
-    screen->database = std::make_unique<korva::db::Database>(QStringLiteral("Data_Base"));
-    screen->database->attach(connection);
+    screen->database = korva::bench::createOrderDatabase(
+        screen->dir.filePath(QStringLiteral("grid.db")), QStringLiteral("KORVA_MAN__GRID_ORDEM"), rowCount);
 
     screen->query = std::make_unique<korva::db::Query>();
     screen->query->setSql(
@@ -173,6 +152,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     delete screen;
-    QSqlDatabase::removeDatabase(QStringLiteral("bench"));
+    QSqlDatabase::removeDatabase(korva::bench::orderConnection);
     return 0;
 }
