@@ -5,10 +5,10 @@
 //
 //   build-release/bench/browse_bench [--rows=N] [benchmark flags]
 #include "BenchSupport.h"
-#include "OrderDatabase.h"
-#include "DataSource.h"
 #include "Database.h"
+#include "DataSource.h"
 #include "Grids.h"
+#include "OrderDatabase.h"
 #include "Query.h"
 #include "TF_EntryGrid.h"
 
@@ -22,9 +22,9 @@ namespace {
 
 int rowCount = 100000;
 
-const QString listSql = QStringLiteral(
-    "SELECT SEQUENCIAL, NUMERO, DESCRICAO, DATA_ABERTURA, CUSTO, SITUACAO "
-    "FROM KORVA_MAN.LISTA_ORDEM");
+const QString listSql =
+    QStringLiteral("SELECT SEQUENCIAL, NUMERO, DESCRICAO, DATA_ABERTURA, CUSTO, SITUACAO "
+                   "FROM KORVA_MAN.LISTA_ORDEM");
 const QString filteredSql = QStringLiteral("SELECT * FROM ( ") + listSql +
                             QStringLiteral(") X where (\"SITUACAO\" <> 'E' AND \"CUSTO\" > 10)");
 
@@ -41,8 +41,9 @@ Screen *screen = nullptr;
 void setUp()
 {
     screen = new Screen;
-    screen->database = korva::bench::createOrderDatabase(
-        screen->dir.filePath(QStringLiteral("browse.db")), QStringLiteral("KORVA_MAN__LISTA_ORDEM"), rowCount);
+    screen->database =
+        korva::bench::createOrderDatabase(screen->dir.filePath(QStringLiteral("browse.db")),
+                                          QStringLiteral("KORVA_MAN__LISTA_ORDEM"), rowCount);
     screen->query = std::make_unique<korva::db::Query>();
     screen->source = std::make_unique<korva::ui::DataSource>(screen->query.get());
     screen->grid = std::make_unique<korva::ui::DBGrid>();
@@ -103,7 +104,10 @@ void OpenFilteredReadOnly(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(OpenSortedDirectly)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly();
+BENCHMARK(OpenSortedDirectly)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly();
 BENCHMARK(SortByTitleClick)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly();
 BENCHMARK(OpenFiltered)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly();
 BENCHMARK(OpenFilteredReadOnly)

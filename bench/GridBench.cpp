@@ -4,10 +4,10 @@
 //
 //   build-release/bench/grid_bench [--rows=N] [benchmark flags]
 #include "BenchSupport.h"
-#include "OrderDatabase.h"
 #include "Database.h"
 #include "DataSource.h"
 #include "Grids.h"
+#include "OrderDatabase.h"
 #include "Query.h"
 
 #include <QApplication>
@@ -34,8 +34,9 @@ Screen *screen = nullptr;
 void setUp()
 {
     screen = new Screen;
-    screen->database = korva::bench::createOrderDatabase(
-        screen->dir.filePath(QStringLiteral("grid.db")), QStringLiteral("KORVA_MAN__GRID_ORDEM"), rowCount);
+    screen->database =
+        korva::bench::createOrderDatabase(screen->dir.filePath(QStringLiteral("grid.db")),
+                                          QStringLiteral("KORVA_MAN__GRID_ORDEM"), rowCount);
 
     screen->query = std::make_unique<korva::db::Query>();
     screen->query->setSql(

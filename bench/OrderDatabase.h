@@ -19,7 +19,7 @@ inline const QString orderConnection = QStringLiteral("bench");
 // `table` is the file's name of KORVA_MAN.<name>, e.g. KORVA_MAN__GRID_ORDEM. Descriptions
 // come in no particular order, so that sorting by them does real work.
 inline std::unique_ptr<db::Database> createOrderDatabase(const QString &file, const QString &table,
-                                                        int rows)
+                                                         int rows)
 {
     QSqlDatabase qt = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), orderConnection);
     qt.setDatabaseName(file);

@@ -22,8 +22,7 @@ QString gridFieldName(ui::DataGrid *grid, int column);
 // Replaces the statement (parameter values stay; `bind` may set others) and opens it under
 // the hourglass. A statement the database refuses gives the query its previous one back,
 // open, and the error goes on to the user: a list never stays on a broken statement.
-void reopenWith(db::Query &query, const QStringList &lines,
-                const std::function<void()> &bind = {});
+void reopenWith(db::Query &query, const QStringList &lines, const std::function<void()> &bind = {});
 
 // Sorts the grid's dataset by the column, the statement carrying its own markers (no
 // wrapping). `direction` (" ASC", " DESC") follows the quoted name.

@@ -7,10 +7,9 @@ namespace korva::framework {
 Rights readRights()
 {
     db::Query query;
-    query.setSql(QStringLiteral(
-        "SELECT NVL(korva.pkg_korva.get_NO_INSERT,0) NO_INSERT, "
-        "NVL(korva.pkg_korva.get_NO_UPDATE,0) NO_UPDATE, "
-        "NVL(korva.pkg_korva.get_NO_DELETE,0) NO_DELETE from DUAL"));
+    query.setSql(QStringLiteral("SELECT NVL(korva.pkg_korva.get_NO_INSERT,0) NO_INSERT, "
+                                "NVL(korva.pkg_korva.get_NO_UPDATE,0) NO_UPDATE, "
+                                "NVL(korva.pkg_korva.get_NO_DELETE,0) NO_DELETE from DUAL"));
     query.Open();
     const auto forbidden = [&](const char *name) {
         return query.fieldByName(QString::fromLatin1(name)).asInteger() == 1;

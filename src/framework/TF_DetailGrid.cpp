@@ -1,10 +1,10 @@
 #include "TF_DetailGrid.h"
 
+#include "Database.h"
 #include "DataControls.h"
 #include "DataSource.h"
-#include "Database.h"
-#include "GridSorting.h"
 #include "Grids.h"
+#include "GridSorting.h"
 #include "Messages.h"
 #include "Translation.h"
 #include "U_KORVA_Controles.h"
@@ -26,8 +26,8 @@ const QString gridClass = QStringLiteral("korva::ui::DBGrid");
 
 bool isEditing(const db::Query *table)
 {
-    return table && (table->state() == db::DatasetState::Edit ||
-                     table->state() == db::DatasetState::Insert);
+    return table &&
+           (table->state() == db::DatasetState::Edit || table->state() == db::DatasetState::Insert);
 }
 
 db::Database &databaseOf(const db::Query &table)
@@ -97,17 +97,19 @@ RecordForm::RecordForm(const Texts &texts, QWidget *parent)
 
     siLang = new ui::FormTranslation(this);
     const ui::Texts novo{QStringLiteral("&Novo"), QStringLiteral("&Nuevo"), QStringLiteral("&New")};
-    const ui::Texts sair{QStringLiteral("&Sair"), QStringLiteral("&Salir"), QStringLiteral("E&xit")};
+    const ui::Texts sair{QStringLiteral("&Sair"), QStringLiteral("&Salir"),
+                         QStringLiteral("E&xit")};
     siLang->addProperty(Novo1, "text", novo);
     siLang->addProperty(Sair1, "text", sair);
-    siLang->addProperty(Adiciona1, "text",
-                        {QStringLiteral("&Adiciona"), QStringLiteral("&Añade"), QStringLiteral("&Adds")});
-    siLang->addProperty(Exclui1, "text",
-                        {QStringLiteral("&Exclui"), QStringLiteral("&Borra"), QStringLiteral("&Delete")});
-    siLang->addString(QStringLiteral("IDS_0"),
-                      {QStringLiteral("Deseja excluir registro?"),
-                       QStringLiteral("Desea borrar el registro?"),
-                       QStringLiteral("Do you delete record?")});
+    siLang->addProperty(
+        Adiciona1, "text",
+        {QStringLiteral("&Adiciona"), QStringLiteral("&Añade"), QStringLiteral("&Adds")});
+    siLang->addProperty(
+        Exclui1, "text",
+        {QStringLiteral("&Exclui"), QStringLiteral("&Borra"), QStringLiteral("&Delete")});
+    siLang->addString(QStringLiteral("IDS_0"), {QStringLiteral("Deseja excluir registro?"),
+                                                QStringLiteral("Desea borrar el registro?"),
+                                                QStringLiteral("Do you delete record?")});
     siLang->addString(QStringLiteral("IDS_1"),
                       {QStringLiteral("Dados alterados. Deseja gravar o registro?"),
                        QStringLiteral("Desea gravar el registro?"),
@@ -459,10 +461,12 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget *parent)
                  parent)
 {
     setObjectName(QStringLiteral("F_DetailGrid5"));
-    siLang->addProperty(B_Novo, "text",
-                        {QStringLiteral("&Novo"), QStringLiteral("&Nuevo"), QStringLiteral("&New")});
-    siLang->addProperty(B_Sair, "text",
-                        {QStringLiteral("&Sair"), QStringLiteral("&Salir"), QStringLiteral("E&xit")});
+    siLang->addProperty(
+        B_Novo, "text",
+        {QStringLiteral("&Novo"), QStringLiteral("&Nuevo"), QStringLiteral("&New")});
+    siLang->addProperty(
+        B_Sair, "text",
+        {QStringLiteral("&Sair"), QStringLiteral("&Salir"), QStringLiteral("E&xit")});
 }
 
 QString TF_DetailGrid5::deleteQuestion() const

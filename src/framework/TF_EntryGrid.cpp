@@ -25,9 +25,8 @@ namespace {
 QStringList sortedStatement(const QString &text, const QString &orderLine)
 {
     const qsizetype marker = text.indexOf(orderByMarker);
-    QString base =
-        marker >= 0 ? text.left(marker)
-                    : QStringLiteral("SELECT * FROM (") + text + QStringLiteral(") X");
+    QString base = marker >= 0 ? text.left(marker)
+                               : QStringLiteral("SELECT * FROM (") + text + QStringLiteral(") X");
     if (base.endsWith(u'\n'))
         base.chop(1);
     return base.split(u'\n') << orderByMarker << orderLine;
@@ -61,25 +60,24 @@ void OrdenaColunaGrid(ui::DataGrid *grid, int column)
 // ---------------------------------------------------------------------------------------
 // BrowseForm
 
-BrowseForm::BrowseForm(Family family, const QString &leaveHint, bool withLocate,
-                       QWidget *parent)
+BrowseForm::BrowseForm(Family family, const QString &leaveHint, bool withLocate, QWidget *parent)
     : PlainForm(family, parent)
 {
     setSizeable(true);
     resize(900, 560);
 
     B_Novo = addButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
-                        QStringLiteral("Cria um novo registro"), QStyle::SP_FileIcon);
-    B_Altera = addButton(QStringLiteral("B_Altera"), QStringLiteral("&Altera"),
-                          QStringLiteral("Altera o registro corrente"),
-                          QStyle::SP_FileDialogDetailedView);
+                       QStringLiteral("Cria um novo registro"), QStyle::SP_FileIcon);
+    B_Altera =
+        addButton(QStringLiteral("B_Altera"), QStringLiteral("&Altera"),
+                  QStringLiteral("Altera o registro corrente"), QStyle::SP_FileDialogDetailedView);
     B_Exclui = addButton(QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"),
-                          QStringLiteral("Exclui o registro corrente"), QStyle::SP_TrashIcon);
+                         QStringLiteral("Exclui o registro corrente"), QStyle::SP_TrashIcon);
     B_Filtro = addButton(QStringLiteral("B_Filtro"), QStringLiteral("&Filtro"),
-                          QStringLiteral("Filtra os dados"), QStyle::SP_FileDialogContentsView);
+                         QStringLiteral("Filtra os dados"), QStyle::SP_FileDialogContentsView);
     if (withLocate) {
         B_Localiza = addButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localiza"),
-                                QStringLiteral("Localiza um registro"), QStyle::SP_ArrowForward);
+                               QStringLiteral("Localiza um registro"), QStyle::SP_ArrowForward);
         ui::onClick(B_Localiza, [this] {
             // Leaving the control writes what it holds, so a search sees it.
             if (QWidget *focus = focusWidget())
@@ -87,8 +85,8 @@ BrowseForm::BrowseForm(Family family, const QString &leaveHint, bool withLocate,
         });
     }
     B_Print = addButton(QStringLiteral("B_Print"), QStringLiteral("&Imprime"),
-                         QStringLiteral("Imprime relatório de conferência"),
-                         QStyle::SP_FileDialogListView);
+                        QStringLiteral("Imprime relatório de conferência"),
+                        QStyle::SP_FileDialogListView);
     B_Sair = addLeaveButton(QStringLiteral("&Sair"), leaveHint); // stays last; closes the form
 
     ui::onClick(B_Novo, [this] { B_NovoClick(); });
@@ -106,9 +104,8 @@ BrowseForm::BrowseForm(Family family, const QString &leaveHint, bool withLocate,
                               QKeySequence(Qt::CTRL | Qt::Key_Delete), B_Exclui);
     Filtro1 = addPressingItem(PopupMenu1, QStringLiteral("Filtro1"), QStringLiteral("&Filtro"),
                               QKeySequence(Qt::CTRL | Qt::Key_F), B_Filtro);
-    Imprime1 = addPressingItem(PopupMenu1, QStringLiteral("Imprime1"),
-                               QStringLiteral("&Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P),
-                               B_Print);
+    Imprime1 = addPressingItem(PopupMenu1, QStringLiteral("Imprime1"), QStringLiteral("&Imprime"),
+                               QKeySequence(Qt::CTRL | Qt::Key_P), B_Print);
     Sair1 = addPressingItem(PopupMenu1, QStringLiteral("Sair1"), QStringLiteral("&Sair"),
                             QKeySequence(Qt::ALT | Qt::Key_F4), B_Sair);
 }
@@ -233,10 +230,9 @@ void TF_EntryGrid2::AtualizaValueFields(const QString &pChaveUnica)
     if (!MainTable || !MainTable->isOpen() || MainTable->isEmpty())
         return;
     db::Query row(MainTable->databaseName());
-    row.setSql(QStringList{QStringLiteral("SELECT * FROM ( ") + SQL_INICIAL_Filtro +
-                               QStringLiteral(" )"),
-                           QStringLiteral(" WHERE ") + pChaveUnica +
-                               QStringLiteral(" = :pChaveUnica")});
+    row.setSql(
+        QStringList{QStringLiteral("SELECT * FROM ( ") + SQL_INICIAL_Filtro + QStringLiteral(" )"),
+                    QStringLiteral(" WHERE ") + pChaveUnica + QStringLiteral(" = :pChaveUnica")});
     db::Params &params = row.params();
     for (int i = 0; i < params.count(); ++i) {
         db::Param &param = params.at(i);
@@ -298,8 +294,8 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget *parent)
     Q_Criterio_Filtro2->setObjectName(QStringLiteral("Q_Criterio_Filtro2"));
     defineCriteriaQuery(*Q_Criterio_Filtro2);
 
-    B_Pesquisa_Principal = addButton(QStringLiteral("B_Pesquisa_Principal"),
-                                     QStringLiteral("&Pesquisa"));
+    B_Pesquisa_Principal =
+        addButton(QStringLiteral("B_Pesquisa_Principal"), QStringLiteral("&Pesquisa"));
     // The listing comes with the report engine; until then the command stays out of sight,
     // its menu item and shortcut included.
     for (QAction *action : ToolBar1->actions()) {
@@ -316,7 +312,8 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget *parent)
         if (item)
             siLang->addProperty(item, "text", texts);
     };
-    translate(B_Novo, Novo1, {QStringLiteral("&Novo"), QStringLiteral("&Nuevo"), QStringLiteral("&New")});
+    translate(B_Novo, Novo1,
+              {QStringLiteral("&Novo"), QStringLiteral("&Nuevo"), QStringLiteral("&New")});
     translate(B_Altera, Altera1,
               {QStringLiteral("&Altera"), QStringLiteral("&Edita"), QStringLiteral("&Edit")});
     translate(B_Exclui, Exclui1,
@@ -329,8 +326,9 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget *parent)
               {QStringLiteral("&Imprime"), QStringLiteral("&Imprime"), QStringLiteral("&Print")});
     translate(B_Sair, Sair1,
               {QStringLiteral("&Sair"), QStringLiteral("&Salir"), QStringLiteral("E&xit")});
-    siLang->addString(QStringLiteral("IDS_0"),
-                      {QStringLiteral("Listagem "), QStringLiteral("Listado"), QStringLiteral("Report")});
+    siLang->addString(
+        QStringLiteral("IDS_0"),
+        {QStringLiteral("Listagem "), QStringLiteral("Listado"), QStringLiteral("Report")});
 }
 
 void TF_EntryGrid5::formShow()
