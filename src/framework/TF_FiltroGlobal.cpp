@@ -39,6 +39,18 @@ namespace korva::framework {
 
 namespace {
 
+// A page of the dialog's tabs, laid out as a grid with the dialog's spacing.
+QGridLayout *addPage(QTabWidget *tabs, QWidget *page, const QString &name, const QString &caption)
+{
+    page->setObjectName(name);
+    tabs->addTab(page, caption);
+    auto *layout = new QGridLayout(page);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setHorizontalSpacing(10);
+    layout->setVerticalSpacing(4);
+    return layout;
+}
+
 const QString filterError = QStringLiteral("Erro no filtro!");
 const QString filterHint = QStringLiteral("Verifique se o CRITÉRIO DE SELEÇÃO não possui erros.");
 const QString criteriaError = QStringLiteral("Erro no Critério de Seleção!");
@@ -278,12 +290,8 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget *parent)
 
     // Selection page: columns, the condition, and the buttons that write into it.
     TabCriterio = new QWidget;
-    TabCriterio->setObjectName(QStringLiteral("TabCriterio"));
-    PageControl1->addTab(TabCriterio, QStringLiteral("Critério de &Seleção"));
-    auto *whereLayout = new QGridLayout(TabCriterio);
-    whereLayout->setContentsMargins(8, 8, 8, 8);
-    whereLayout->setHorizontalSpacing(10);
-    whereLayout->setVerticalSpacing(4);
+    auto *whereLayout = addPage(PageControl1, TabCriterio, QStringLiteral("TabCriterio"),
+                                QStringLiteral("Critério de &Seleção"));
 
     ListFieldWhere = new QListWidget(TabCriterio);
     ListFieldWhere->setObjectName(QStringLiteral("ListFieldWhere"));
@@ -362,12 +370,8 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget *parent)
 
     // Ordering page: available columns on the left, the chosen order on the right.
     TabClassificacao = new QWidget;
-    TabClassificacao->setObjectName(QStringLiteral("TabClassificacao"));
-    PageControl1->addTab(TabClassificacao, QStringLiteral("C&lassificação"));
-    auto *orderLayout = new QGridLayout(TabClassificacao);
-    orderLayout->setContentsMargins(8, 8, 8, 8);
-    orderLayout->setHorizontalSpacing(10);
-    orderLayout->setVerticalSpacing(4);
+    auto *orderLayout = addPage(PageControl1, TabClassificacao, QStringLiteral("TabClassificacao"),
+                                QStringLiteral("C&lassificação"));
 
     ListFieldOrder = new QListWidget(TabClassificacao);
     ListFieldOrder->setObjectName(QStringLiteral("ListFieldOrder"));
