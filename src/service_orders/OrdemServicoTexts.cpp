@@ -1,0 +1,1 @@
+#include "OrdemServicoTexts.h"

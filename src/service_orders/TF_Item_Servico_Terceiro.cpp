@@ -1,0 +1,1 @@
+#include "TF_Item_Servico_Terceiro.h"

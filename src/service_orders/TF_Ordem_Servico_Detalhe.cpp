@@ -1,0 +1,1 @@
+#include "TF_Ordem_Servico_Detalhe.h"

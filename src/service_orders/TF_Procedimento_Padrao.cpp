@@ -1,0 +1,1 @@
+#include "TF_Procedimento_Padrao.h"

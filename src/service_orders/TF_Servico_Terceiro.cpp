@@ -1,0 +1,1 @@
+#include "TF_Servico_Terceiro.h"

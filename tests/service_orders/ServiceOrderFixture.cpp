@@ -1,0 +1,1 @@
+#include "ServiceOrderFixture.h"
