@@ -1,6 +1,7 @@
 #include "DemoData.h"
 
 #include "Database.h"
+#include "DayCount.h"
 #include "DbError.h"
 #include "Passwords.h"
 #include "Query.h"
@@ -16,7 +17,11 @@
 #include <QUuid>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <array>
+#include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace korva::suite {
@@ -73,6 +78,193 @@ constexpr const char *jobTitles[] = {
     "Operador de Produção",
     "Auxiliar Administrativo",
 };
+
+// Equipment tags start with the company's prefix, so that tags are unique across the plant.
+constexpr const char *tagPrefixes[] = {"VA", "UP", "FP", "CR", "SL", "TS", "PT", "QR"};
+
+constexpr const char *costObjectNames[] = {
+    "Manutenção Mecânica", "Manutenção Elétrica", "Utilidades",    "Produção - Linha 1",
+    "Produção - Linha 2",  "Caldeiraria",         "Ferramentaria", "Administração Industrial",
+};
+
+struct CodeRow
+{
+    const char *descricao;
+    char tipo; // the maintenance kind; unused by the other tables
+};
+
+constexpr CodeRow maintenanceTypes[] = {
+    {"Corretiva emergencial", 'C'},
+    {"Corretiva programada", 'C'},
+    {"Preventiva sistemática", 'P'},
+    {"Lubrificação", 'P'},
+    {"Preditiva - análise de vibração", 'D'},
+    {"Preditiva - termografia", 'D'},
+    {"Melhoria", 'O'},
+    {"Apoio à produção", 'O'},
+};
+
+constexpr CodeRow risks[] = {
+    {"Baixo", 0},
+    {"Médio", 0},
+    {"Alto", 0},
+    {"Trabalho em altura", 0},
+    {"Espaço confinado", 0},
+    {"Eletricidade (NR-10)", 0},
+};
+
+constexpr CodeRow protectiveEquipment[] = {
+    {"Óculos de segurança e luvas", 0},
+    {"Protetor auricular", 0},
+    {"Cinto de segurança tipo paraquedista", 0},
+    {"Luvas isolantes e vestimenta antichama", 0},
+    {"Máscara respiratória", 0},
+    {"Capacete com jugular", 0},
+};
+
+constexpr CodeRow measures[] = {
+    {"Bloquear e etiquetar as fontes de energia", 0},
+    {"Isolar e sinalizar a área", 0},
+    {"Emitir permissão de trabalho", 0},
+    {"Drenar e despressurizar a linha", 0},
+    {"Comunicar a produção antes de parar", 0},
+    {"Nenhuma providência especial", 0},
+};
+
+constexpr CodeRow priorities[] = {
+    {"Emergência (imediata)", 0}, {"Urgente (24 horas)", 0}, {"Alta (3 dias)", 0},
+    {"Normal (7 dias)", 0},       {"Baixa (programar)", 0},
+};
+
+struct ProcedureTemplate
+{
+    const char *codigo;
+    const char *descricao;
+    std::array<const char *, 6> etapas; // nullptr ends the list
+};
+
+constexpr ProcedureTemplate procedures[] = {
+    {"0",
+     "Procedimento geral de manutenção",
+     {"Comunicar o início do serviço ao responsável da área",
+      "Bloquear e etiquetar as fontes de energia", "Executar o serviço conforme a solicitação",
+      "Limpar e organizar o local", "Desbloquear, testar e liberar o equipamento", nullptr}},
+    {"POP-001",
+     "Troca de rolamentos de motor elétrico",
+     {"Desenergizar e bloquear o motor", "Desacoplar e retirar o motor",
+      "Sacar os rolamentos com extrator", "Montar rolamentos novos aquecidos por indução",
+      "Alinhar o acoplamento e testar a vibração", nullptr}},
+    {"POP-002",
+     "Lubrificação de mancais e redutores",
+     {"Conferir o lubrificante indicado no plano", "Limpar as graxeiras",
+      "Aplicar a quantidade indicada", "Registrar a lubrificação", nullptr, nullptr}},
+    {"POP-003",
+     "Inspeção de painel elétrico",
+     {"Emitir permissão de trabalho NR-10", "Inspecionar por termografia", "Reapertar os bornes",
+      "Limpar e fechar o painel", nullptr, nullptr}},
+    {"POP-004",
+     "Alinhamento de acoplamento",
+     {"Bloquear o conjunto", "Montar o alinhador a laser", "Corrigir com calços",
+      "Registrar os desvios finais", nullptr, nullptr}},
+    {"POP-005",
+     "Troca de correias",
+     {"Bloquear o acionamento", "Retirar a proteção", "Trocar o jogo completo de correias",
+      "Tensionar e recolocar a proteção", nullptr, nullptr}},
+};
+
+constexpr const char *supplierNames[] = {
+    "Rolamentos Minas Comercial Ltda.",    "Eletromotores Sul Reparos Ltda.",
+    "Usinagem Rápida Serviços Ltda.",      "Hidráulica Paulista Ltda.",
+    "Caldeiraria e Montagens Vale Ltda.",  "Termografia Brasil Serviços Ltda.",
+    "Refrigeração Industrial Norte Ltda.", "Tornearia Irmãos Souza Ltda.",
+};
+
+constexpr CodeRow serviceTypes[] = {
+    {"Manutenção mecânica", 'M'},
+    {"Manutenção elétrica", 'E'},
+    {"Usinagem", 'U'},
+    {"Lubrificação", 'L'},
+    {"Caldeiraria", 'C'},
+    {"Pintura e alvenaria", 'P'},
+    {"Instrumentação", 'I'},
+    {"Rebobinamento de motor", 'E'},
+    {"Soldagem", 'C'},
+    {"Alinhamento a laser", 'M'},
+};
+
+constexpr const char *machineNames[] = {
+    "Bomba centrífuga",
+    "Compressor de ar",
+    "Ponte rolante",
+    "Esteira transportadora",
+    "Prensa hidráulica",
+    "Torno CNC",
+    "Exaustor",
+    "Misturador",
+    "Forno de aquecimento",
+    "Torre de resfriamento",
+    "Moinho",
+    "Centro de usinagem",
+};
+
+constexpr const char *componentNames[] = {
+    "Motor elétrico",      "Redutor", "Acoplamento", "Painel elétrico", "Unidade hidráulica",
+    "Mancal de rolamento",
+};
+
+struct MaterialTemplate
+{
+    const char *descricao;
+    const char *unidade;
+};
+
+constexpr MaterialTemplate materials[] = {
+    {"Rolamento rígido de esferas 6205-2RS", "PC"},
+    {"Rolamento autocompensador 22216", "PC"},
+    {"Correia em V perfil B-52", "PC"},
+    {"Óleo lubrificante ISO VG 220", "L"},
+    {"Graxa de lítio EP2", "KG"},
+    {"Retentor 45x62x8", "PC"},
+    {"Parafuso sextavado M12x40", "PC"},
+    {"Eletrodo E7018 3,25 mm", "KG"},
+    {"Cabo flexível 4 mm²", "M"},
+    {"Disjuntor tripolar 32 A", "PC"},
+    {"Contator 25 A 220 V", "PC"},
+    {"Fusível NH 100 A", "PC"},
+    {"Mangueira hidráulica 1/2\"", "M"},
+    {"Selo mecânico 35 mm", "PC"},
+    {"Gaxeta de grafite 10 mm", "M"},
+    {"Filtro de ar comprimido", "PC"},
+    {"Tinta epóxi cinza", "L"},
+    {"Junta de papelão hidráulico", "PC"},
+    {"Acoplamento elástico tamanho 4", "PC"},
+    {"Sensor indutivo M18", "PC"},
+};
+
+// Request texts; the equipment's description follows.
+constexpr const char *requestTexts[] = {
+    "Vazamento de óleo",
+    "Ruído anormal",
+    "Vibração excessiva",
+    "Aquecimento acima do normal",
+    "Equipamento não parte",
+    "Trocar correias desgastadas",
+    "Desarme frequente do disjuntor",
+    "Lubrificar conforme plano",
+    "Inspeção termográfica",
+    "Substituir rolamentos",
+    "Ajustar sensor de posição",
+    "Reparar proteção da transmissão",
+    "Vazamento de ar comprimido",
+    "Solda trincada na estrutura",
+};
+
+constexpr const char *labourNames[] = {
+    "MECÂNICO",    "ELETRICISTA",    "SOLDADOR", "LUBRIFICADOR",
+    "CALDEIREIRO", "INSTRUMENTISTA", "AJUDANTE",
+};
+
+constexpr const char *checklistValues[] = {"Normal", "3,2 mm/s", "68 °C", "Sem folga"};
 
 template<typename T, size_t N> const T &pick(QRandomGenerator &random, const T (&items)[N])
 {
@@ -175,6 +367,17 @@ public:
         employees();
         rights();
         databaseUsers();
+        creationDay();
+        materialsParameters();
+        costObjects();
+        codeTables();
+        standardProcedures();
+        suppliers();
+        referencePrices();
+        materialCatalogue();
+        plant();
+        companyPermissions();
+        serviceOrders();
     }
 
 private:
@@ -261,6 +464,8 @@ private:
                 if (!username.isEmpty())
                     userNames_ << username;
                 employeeCodes_.push_back(code);
+                people_.push_back({code, company, name.left(60), username,
+                                   situacao == QLatin1String("1"), isMaintenanceJob(cargo)});
             }
         }
     }
@@ -294,9 +499,721 @@ private:
         }
     }
 
-    void databaseUsers()
+    void databaseUsers() { setPassword(database_, QString::fromLatin1(demoUser), demoPassword_); }
+
+    struct Person
     {
-        setPassword(database_, QString::fromLatin1(demoUser), demoPassword_);
+        int code;
+        int company;
+        QString name;
+        QString username;
+        bool active;
+        bool maintenance; // books hours and answers for orders
+    };
+
+    static bool isMaintenanceJob(const QString &cargo)
+    {
+        // The job titles before "Almoxarife" are the maintenance crew's.
+        for (const char *title : jobTitles) {
+            if (qstrcmp(title, "Almoxarife") == 0)
+                return false;
+            if (cargo == text(title))
+                return true;
+        }
+        return false;
+    }
+
+    // ---------------------------------------------------------------------------------------
+    // The maintenance plant: what the service-order screens list and look up.
+
+    bool chance(int percent) { return int(random_.bounded(100)) < percent; }
+    // A whole number from `low` to `high`, both included.
+    int between(int low, int high) { return low + int(random_.bounded(high - low + 1)); }
+    template<typename T> const T &any(const std::vector<T> &items)
+    {
+        return items[size_t(random_.bounded(int(items.size())))];
+    }
+
+    qint64 nextval(const char *sequence)
+    {
+        db::Query query(database_.name());
+        query.setSql(QStringLiteral("SELECT %1.NEXTVAL N FROM DUAL").arg(QLatin1String(sequence)));
+        query.Open();
+        return query.fieldByName(QStringLiteral("N")).asInteger();
+    }
+
+    // The day the database is made on: every date of the plant counts back from it, so that
+    // the list's default window of 30 days always shows recent orders, and the same size
+    // gives the same rows all day.
+    void creationDay()
+    {
+        db::Query query(database_.name());
+        query.setSql(QStringLiteral("SELECT TRUNC(SYSDATE) D FROM DUAL"));
+        query.Open();
+        today_ = query.fieldByName(QStringLiteral("D")).asDateTime().date();
+    }
+
+    QDateTime daysAgo(int days, int minuteOfDay) const
+    {
+        return QDateTime(today_.addDays(-days), QTime(minuteOfDay / 60, minuteOfDay % 60));
+    }
+
+    void materialsParameters()
+    {
+        for (const int company : companyCodes_)
+            insert(QStringLiteral("KORVA_MAT.PARAMETRO_MATERIAIS"),
+                   {{QStringLiteral("CODIGO_EMPRESA"), company},
+                    {QStringLiteral("TP_MOV_OS_MANUT_INDUSTRIAL"), 21}});
+    }
+
+    void costObjects()
+    {
+        for (size_t i = 0; i < companyCodes_.size(); ++i) {
+            const int company = companyCodes_[i];
+            const int count = 5 + int(random_.bounded(4));
+            for (int n = 0; n < count; ++n) {
+                const int code = company * 100 + n + 1;
+                insert(QStringLiteral("KORVA_GER.OBJETO_CUSTO"),
+                       {{QStringLiteral("CODIGO_OBJETO_CUSTO"), code},
+                        {QStringLiteral("DESCRICAO"),
+                         QStringLiteral("%1 - %2").arg(text(costObjectNames[n]),
+                                                       text(companyTemplates[i].nomeFantasia))},
+                        {QStringLiteral("CODIGO_EMPRESA"), company}});
+                costObjects_[company].push_back(code);
+            }
+        }
+    }
+
+    // A code table filled through its sequence, the code equal to the key as the screens do.
+    std::vector<qint64> codeTable(const char *table, const char *sequence, const char *keyColumn,
+                                  const char *codeColumn, const CodeRow *rows, size_t count,
+                                  bool withKind = false)
+    {
+        std::vector<qint64> keys;
+        for (size_t i = 0; i < count; ++i) {
+            const qint64 key = nextval(sequence);
+            QVariantMap values{{QString::fromLatin1(keyColumn), key},
+                               {QString::fromLatin1(codeColumn), key},
+                               {QStringLiteral("DESCRICAO"), text(rows[i].descricao)}};
+            if (withKind)
+                values.insert(QStringLiteral("TIPO_MANUTENCAO"), QString(QChar(rows[i].tipo)));
+            insert(QString::fromLatin1(table), values);
+            keys.push_back(key);
+        }
+        return keys;
+    }
+
+    void codeTables()
+    {
+        maintenanceTypes_ =
+            codeTable("KORVA_MAN.TIPO_MANUTENCAO_OS", "KORVA_MAN.SQ_TIPO_MANUTENCAO_OS",
+                      "SEQUENCIAL_TIPO_MANUTENCAO", "CODIGO_TIPO_MANUTENCAO", maintenanceTypes,
+                      std::size(maintenanceTypes), true);
+        risks_ = codeTable("KORVA_MAN.RISCO_SERVICO_OS", "KORVA_MAN.SQ_RISCO_SERVICO_OS",
+                           "SEQUENCIAL_RISCO", "CODIGO_RISCO", risks, std::size(risks));
+        protection_ =
+            codeTable("KORVA_MAN.SEGURANCA_OS", "KORVA_MAN.SQ_SEGURANCA_OS", "SEQUENCIAL_SEGURANCA",
+                      "CODIGO_SEGURANCA", protectiveEquipment, std::size(protectiveEquipment));
+        measures_ = codeTable("KORVA_MAN.PROVIDENCIA_OS", "KORVA_MAN.SQ_PROVIDENCIA_OS",
+                              "SEQUENCIAL_PROVIDENCIA", "CODIGO_PROVIDENCIA", measures,
+                              std::size(measures));
+        priorities_ = codeTable("KORVA_MAN.PRIORIDADE_SERVICO_OS",
+                                "KORVA_MAN.SQ_PRIORIDADE_SERVICO_OS", "SEQUENCIAL_PRIORIDADE",
+                                "CODIGO_PRIORIDADE", priorities, std::size(priorities));
+        services_ = codeTable("KORVA_MAN.SERVICO", "KORVA_MAN.SQ_SERVICO", "SEQUENCIAL_SERVICO",
+                              "CODIGO_SERVICO", serviceTypes, std::size(serviceTypes));
+        for (size_t i = 0; i < services_.size(); ++i)
+            database_.execute(QStringLiteral("UPDATE KORVA_MAN.SERVICO SET TIPO = :tipo "
+                                             "WHERE SEQUENCIAL_SERVICO = :servico"),
+                              {{QStringLiteral("tipo"), QString(QChar(serviceTypes[i].tipo))},
+                               {QStringLiteral("servico"), services_[i]}});
+    }
+
+    void standardProcedures()
+    {
+        for (const ProcedureTemplate &p : procedures) {
+            const qint64 key = nextval("KORVA_MAN.SQ_PROCEDIMENTO_PADRAO");
+            insert(QStringLiteral("KORVA_MAN.PROCEDIMENTO_PADRAO"),
+                   {{QStringLiteral("SEQUENCIAL_PROCEDIMENTO_PADRAO"), key},
+                    {QStringLiteral("CODIGO_PROCEDIMENTO_PADRAO"), text(p.codigo)},
+                    {QStringLiteral("DESCRICAO"), text(p.descricao)}});
+            int step = 0;
+            for (const char *etapa : p.etapas) {
+                if (!etapa)
+                    break;
+                insert(QStringLiteral("KORVA_MAN.PROCEDIMENTO_PADRAO_ITEM"),
+                       {{QStringLiteral("SEQUENCIAL_PROC_PADRAO_ITEM"),
+                         nextval("KORVA_MAN.SQ_PROCEDIMENTO_PADRAO_ITEM")},
+                        {QStringLiteral("SEQUENCIAL_PROCEDIMENTO_PADRAO"), key},
+                        {QStringLiteral("ORDEM"),
+                         QStringLiteral("%1").arg(++step, 2, 10, QLatin1Char('0'))},
+                        {QStringLiteral("DESCRICAO"), text(etapa)}});
+            }
+            procedures_.push_back(key);
+        }
+    }
+
+    void suppliers()
+    {
+        int code = 0;
+        for (const char *name : supplierNames) {
+            insert(QStringLiteral("KORVA_MAT.FORNECEDOR"),
+                   {{QStringLiteral("CODIGO_FORNECEDOR"), ++code},
+                    {QStringLiteral("RAZAO_SOCIAL"), text(name)},
+                    {QStringLiteral("CNPJ"),
+                     withCnpjCheckDigits(randomDigits(random_, 8) + QStringLiteral("0001"))}});
+            suppliers_.push_back(code);
+        }
+    }
+
+    // Motor speed and power -> reference price of a rewinding.
+    void referencePrices()
+    {
+        for (const int rpm : {1150, 1750, 3500}) {
+            for (const double cv : {1.0, 5.0, 10.0, 25.0, 50.0}) {
+                insert(QStringLiteral("KORVA_MAN.REFERENCIA_PRECO"),
+                       {{QStringLiteral("RPM"), rpm},
+                        {QStringLiteral("CV"), cv},
+                        {QStringLiteral("VALOR"), 180.0 + cv * 42.5 + (rpm == 3500 ? 60 : 0)}});
+            }
+        }
+    }
+
+    void materialCatalogue()
+    {
+        int code = 1000;
+        for (const MaterialTemplate &m : materials) {
+            insert(QStringLiteral("KORVA_MAT.MATERIAL"),
+                   {{QStringLiteral("CODIGO_MATERIAL"), ++code},
+                    {QStringLiteral("DESCRICAO"), text(m.descricao)},
+                    {QStringLiteral("CODIGO_UNIDADE_MEDIDA"), text(m.unidade)}});
+            materials_.push_back({code, text(m.unidade)});
+        }
+    }
+
+    struct Equipment
+    {
+        qint64 key;
+        int company;
+        bool active;
+        bool machine; // a machine or a component: something an order is written for
+        int costObject;
+        qint64 risco, seguranca, providencia, prioridade;
+        QString descricao;
+    };
+
+    qint64 addEquipment(int company, const QString &tag, const QString &cte,
+                        const QString &descricao, std::optional<qint64> parent, int costObject,
+                        bool active, bool machine, const Equipment *defaults)
+    {
+        const qint64 key = nextval("KORVA_MAN.SQ_OBJETO_INDUSTRIA");
+        Equipment e{key,
+                    company,
+                    active,
+                    machine,
+                    costObject,
+                    defaults ? defaults->risco : any(risks_),
+                    defaults ? defaults->seguranca : any(protection_),
+                    defaults ? defaults->providencia : any(measures_),
+                    defaults ? defaults->prioridade : any(priorities_),
+                    descricao};
+        insert(QStringLiteral("KORVA_MAN.OBJETO_INDUSTRIA"),
+               {{QStringLiteral("SEQUENCIAL_OBJETO_INDUSTRIA"), key},
+                {QStringLiteral("CODIGO_CTE"), cte},
+                {QStringLiteral("NUMERO_TAG"), tag},
+                {QStringLiteral("DESCRICAO"), descricao},
+                {QStringLiteral("ESTADO"), active ? QStringLiteral("A") : QStringLiteral("D")},
+                {QStringLiteral("SEQUENCIAL_OBJETO_PAI"), parent ? QVariant(*parent) : QVariant()},
+                {QStringLiteral("CODIGO_OBJETO_CUSTO"), costObject},
+                {QStringLiteral("CODIGO_EMPRESA"), company},
+                {QStringLiteral("CODIGO_FORNECEDOR"),
+                 machine && chance(60) ? QVariant(any(suppliers_)) : QVariant()},
+                {QStringLiteral("SEQUENCIAL_RISCO"), e.risco},
+                {QStringLiteral("SEQUENCIAL_SEGURANCA"), e.seguranca},
+                {QStringLiteral("SEQUENCIAL_PROVIDENCIA"), e.providencia},
+                {QStringLiteral("SEQUENCIAL_PRIORIDADE"), e.prioridade}});
+        // The recommendations repeat the four defaults: both are read as the same thing.
+        insert(QStringLiteral("KORVA_MAN.RECOMENDACOES"),
+               {{QStringLiteral("SEQUENCIAL_OBJETO_INDUSTRIA"), key},
+                {QStringLiteral("SEQUENCIAL_SEGURANCA"), e.seguranca},
+                {QStringLiteral("SEQUENCIAL_PROVIDENCIA"), e.providencia},
+                {QStringLiteral("SEQUENCIAL_PRIORIDADE"), e.prioridade},
+                {QStringLiteral("SEQUENCIAL_RISCO"), e.risco}});
+        equipment_.push_back(e);
+        return key;
+    }
+
+    // Plants > lines > machines > components, mostly active; a few machines and components
+    // are deactivated ('D').
+    void plant()
+    {
+        const int linesPerPlant = 2 + size_ / 2;
+        for (size_t c = 0; c < companyCodes_.size(); ++c) {
+            const int company = companyCodes_[c];
+            const QString prefix = QLatin1String(tagPrefixes[c]);
+            const std::vector<int> &costs = costObjects_[company];
+            const QString city = text(companyTemplates[c].cidade);
+            for (int p = 1; p <= 2; ++p) {
+                const QString plantTag = QStringLiteral("%1-U%2").arg(prefix).arg(p);
+                const QString plantCte =
+                    QStringLiteral("%1.%2").arg(company, 2, 10, QLatin1Char('0')).arg(p);
+                const qint64 plantKey =
+                    addEquipment(company, plantTag, plantCte,
+                                 QStringLiteral("Unidade Fabril %1 - %2").arg(p).arg(city),
+                                 std::nullopt, costs.back(), true, false, nullptr);
+                for (int l = 1; l <= linesPerPlant; ++l) {
+                    const bool utilities = l == linesPerPlant;
+                    const QString lineTag = QStringLiteral("%1-L%2").arg(plantTag).arg(l);
+                    const QString lineCte =
+                        QStringLiteral("%1.%2").arg(plantCte).arg(l, 2, 10, QLatin1Char('0'));
+                    const int lineCost = utilities ? costs[2] : costs[3 + (l - 1) % 2];
+                    const qint64 lineKey = addEquipment(
+                        company, lineTag, lineCte,
+                        utilities
+                            ? QStringLiteral("Utilidades da unidade %1").arg(p)
+                            : QStringLiteral("Linha de produção %1 da unidade %2").arg(l).arg(p),
+                        plantKey, lineCost, true, false, nullptr);
+                    for (int m = 1; m <= 3; ++m) {
+                        const QString machineName = text(pick(random_, machineNames));
+                        const QString machineTag =
+                            QStringLiteral("%1-M%2").arg(lineTag).arg(m, 2, 10, QLatin1Char('0'));
+                        const QString machineCte =
+                            QStringLiteral("%1.%2").arg(lineCte).arg(m, 2, 10, QLatin1Char('0'));
+                        const bool machineActive = !chance(6);
+                        const qint64 machineKey =
+                            addEquipment(company, machineTag, machineCte,
+                                         QStringLiteral("%1 %2").arg(
+                                             machineName, machineTag.mid(prefix.size() + 1)),
+                                         lineKey, lineCost, machineActive, true, nullptr);
+                        const Equipment machine = equipment_.back();
+                        if (m == 1)
+                            preventivePlans_.push_back(
+                                {machineKey,
+                                 QStringLiteral("Preventiva mensal - %1").arg(machine.descricao)});
+                        for (int k = 1; k <= 2; ++k) {
+                            const QString componentName = text(pick(random_, componentNames));
+                            const bool componentActive = machineActive && !chance(5);
+                            const Equipment *defaults = chance(70) ? &machine : nullptr;
+                            addEquipment(company, QStringLiteral("%1-C%2").arg(machineTag).arg(k),
+                                         QStringLiteral("%1.%2")
+                                             .arg(machineCte)
+                                             .arg(k, 2, 10, QLatin1Char('0')),
+                                         QStringLiteral("%1 - %2").arg(componentName, machineName),
+                                         machineKey, lineCost, componentActive, true, defaults);
+                        }
+                    }
+                }
+            }
+        }
+        int key = 0;
+        for (const auto &[equipment, descricao] : preventivePlans_)
+            insert(QStringLiteral("KORVA_MAN.PREVENTIVA_EQUIPAMENTO"),
+                   {{QStringLiteral("SEQUENCIAL_PREVENTIVA_EQUIPAME"), ++key},
+                    {QStringLiteral("SEQUENCIAL_OBJETO_INDUSTRIA"), equipment},
+                    {QStringLiteral("DESCRICAO"), descricao.left(300)},
+                    {QStringLiteral("PERIODO"), 30},
+                    {QStringLiteral("ALERTA"), 7}});
+    }
+
+    // Some users see only their own company; DEMO and the rest see every company.
+    void companyPermissions()
+    {
+        for (const Person &person : people_) {
+            if (person.username.isEmpty() || person.username == QLatin1String(demoUser) ||
+                !chance(20))
+                continue;
+            insert(QStringLiteral("KORVA.PERMISSAO_EMPRESA_USUARIO"),
+                   {{QStringLiteral("USERNAME"), person.username},
+                    {QStringLiteral("CODIGO_EMPRESA"), person.company}});
+        }
+    }
+
+    // ---------------------------------------------------------------------------------------
+    // Service orders over the last six months, denser in the last 30 days, in every
+    // situation, numbered in the order they were opened.
+
+    struct Order
+    {
+        qint64 key;
+        int company;
+        QDateTime opened;
+        QDateTime end; // closing, or the creation day for orders still running
+        const Equipment *equipment;
+        int costObject;
+        int requester;
+    };
+
+    static char situationFor(int age, int draw)
+    {
+        if (age >= 60)
+            return draw < 85 ? 'E' : draw < 90 ? 'F' : draw < 95 ? 'P' : 'A';
+        if (age >= 30)
+            return draw < 60 ? 'E' : draw < 70 ? 'P' : draw < 90 ? 'A' : draw < 95 ? 'F' : 'N';
+        return draw < 30 ? 'N' : draw < 60 ? 'A' : draw < 72 ? 'P' : draw < 92 ? 'E' : 'F';
+    }
+
+    QDateTime between(const QDateTime &from, const QDateTime &to)
+    {
+        const qint64 span = qMax<qint64>(from.secsTo(to) / 60, 1);
+        return from.addSecs(60 * qint64(random_.bounded(int(qMin<qint64>(span, 1 << 30)))));
+    }
+
+    const Person &personOf(int code) const { return people_[size_t(code - 1)]; }
+
+    std::vector<int> activeEmployees(int company) const
+    {
+        std::vector<int> codes;
+        for (const Person &p : people_)
+            if (p.company == company && p.active)
+                codes.push_back(p.code);
+        return codes;
+    }
+
+    // The company's active maintenance crew, or all its active employees when it has none.
+    std::vector<int> crew(int company) const
+    {
+        std::vector<int> codes;
+        for (const Person &p : people_)
+            if (p.company == company && p.active && p.maintenance)
+                codes.push_back(p.code);
+        return codes.empty() ? activeEmployees(company) : codes;
+    }
+
+    void serviceOrders()
+    {
+        std::vector<std::pair<QDateTime, int>> plans;
+        const int perCompany = 50 + 25 * size_;
+        for (const int company : companyCodes_) {
+            for (int i = 0; i < perCompany; ++i) {
+                const int age = chance(45) ? between(1, 30) : between(31, 180);
+                plans.emplace_back(daysAgo(age, between(7 * 60, 17 * 60)), company);
+            }
+        }
+        std::stable_sort(plans.begin(), plans.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &[opened, company] : plans)
+            serviceOrder(
+                company, opened,
+                situationFor(int(opened.date().daysTo(today_)), int(random_.bounded(100))));
+        preventiveOrder();
+    }
+
+    Order newOrder(int company, const QDateTime &opened)
+    {
+        std::vector<const Equipment *> candidates;
+        for (const Equipment &e : equipment_)
+            if (e.company == company && e.machine && e.active)
+                candidates.push_back(&e);
+        const std::vector<int> staff = activeEmployees(company);
+        Order order{nextval("KORVA_MAN.SQ_ORDEM_SERVICO"), company, opened, {}, nullptr, 0, 0};
+        order.equipment = chance(90) && !candidates.empty() ? any(candidates) : nullptr;
+        order.costObject =
+            order.equipment ? order.equipment->costObject : any(costObjects_[company]);
+        order.requester = company == companyCodes_.front() && chance(20) ? 1 : any(staff);
+        return order;
+    }
+
+    void insertOrder(const Order &order, const QVariantMap &more)
+    {
+        const std::vector<int> staff = crew(order.company);
+        const Equipment *e = order.equipment;
+        const Person &requester = personOf(order.requester);
+        QVariantMap values{
+            {QStringLiteral("SEQUENCIAL_ORDEM_SERVICO"), order.key},
+            {QStringLiteral("NUMERO_ORDEM_SERVICO"), order.key},
+            {QStringLiteral("DESCRICAO_ORDEM_SERVICO"),
+             e ? QStringLiteral("%1 - %2").arg(text(pick(random_, requestTexts)), e->descricao)
+               : text(pick(random_, requestTexts))},
+            {QStringLiteral("CODIGO_OBJETO_CUSTO"), order.costObject},
+            {QStringLiteral("CODIGO_FUNCIONARIO"), order.requester},
+            {QStringLiteral("SEQUENCIAL_PROVIDENCIA"), e ? e->providencia : any(measures_)},
+            {QStringLiteral("SEQUENCIAL_SEGURANCA"), e ? e->seguranca : any(protection_)},
+            {QStringLiteral("SEQUENCIAL_RISCO"), e ? e->risco : any(risks_)},
+            {QStringLiteral("SEQUENCIAL_PRIORIDADE"),
+             e && chance(70) ? e->prioridade : any(priorities_)},
+            {QStringLiteral("SEQUENCIAL_PROCEDIMENTO_PADRAO"),
+             chance(70) ? procedures_.front() : any(procedures_)},
+            {QStringLiteral("SEQUENCIAL_TIPO_MANUTENCAO"),
+             maintenanceTypes_[size_t(random_.bounded(int(maintenanceTypes_.size())))]},
+            {QStringLiteral("SEQUENCIAL_OBJETO_INDUSTRIA"), e ? QVariant(e->key) : QVariant()},
+            {QStringLiteral("DATA_ABERTURA"), order.opened},
+            {QStringLiteral("PROPRIA_TERCEIRO"), QStringLiteral("P")},
+            {QStringLiteral("INTERNO_EXTERNO"), QStringLiteral("I")},
+            {QStringLiteral("NORMAL_FIXA"), QStringLiteral("N")},
+            {QStringLiteral("EMPRESTIMO"), chance(3) ? QStringLiteral("1") : QStringLiteral("0")},
+            {QStringLiteral("PRE_ENCERRADO"), QStringLiteral("0")},
+            {QStringLiteral("USUARIO"),
+             requester.username.isEmpty() ? QString::fromLatin1(demoUser) : requester.username},
+            {QStringLiteral("CODIGO_EMPRESA"), order.company},
+            {QStringLiteral("CODIGO_RESPONSAVEL_MANUTENCAO"),
+             chance(70) ? QVariant(any(staff)) : QVariant()},
+            {QStringLiteral("CODIGO_RESPONSAVEL2_MANUTENCAO"),
+             chance(30) ? QVariant(any(staff)) : QVariant()},
+        };
+        if (chance(30))
+            values.insert(QStringLiteral("TEMPO_EXECUCAO_PADRAO"),
+                          QDateTime(db::dayCountEpoch(), QTime{between(0, 7), 15 * between(0, 3)}));
+        if (chance(5))
+            values.insert(QStringLiteral("OBRA"),
+                          QStringLiteral("OB-%1-%2")
+                              .arg(order.opened.date().year())
+                              .arg(between(1, 40), 3, 10, QLatin1Char('0')));
+        if (chance(3))
+            values.insert(QStringLiteral("OBRACIVMEC"), QStringLiteral("CV"));
+        if (chance(15))
+            values.insert(QStringLiteral("OBSERVACAO"),
+                          QStringLiteral("Liberar o equipamento com a produção antes de iniciar."));
+        for (auto it = more.begin(); it != more.end(); ++it)
+            values.insert(it.key(), it.value());
+        insert(QStringLiteral("KORVA_MAN.ORDEM_SERVICO"), values);
+    }
+
+    void serviceOrder(int company, const QDateTime &opened, char situation)
+    {
+        Order order = newOrder(company, opened);
+        // Nothing happens on the creation day itself, so that no date lies in the future
+        // whatever the hour the database is made at.
+        const QDateTime now(today_, QTime(0, 0));
+        order.end = now;
+        QVariantMap more;
+        auto closer = [&] {
+            const Person &p = personOf(any(crew(company)));
+            return p.username.isEmpty() ? QString::fromLatin1(demoUser) : p.username;
+        };
+        if (situation == 'E' || situation == 'P') {
+            const QDateTime latest = qMin(opened.addDays(12), now);
+            const QDateTime preClosed = between(opened.addSecs(3600), latest.addSecs(-3600));
+            more.insert(QStringLiteral("PRE_ENCERRADO"), QStringLiteral("1"));
+            more.insert(QStringLiteral("DATA_PRE_ENCERRAMENTO"), preClosed);
+            more.insert(QStringLiteral("USUARIO_PRE_ENCERRA"), closer());
+            order.end = preClosed;
+            if (situation == 'E') {
+                const QDateTime closed = between(preClosed.addSecs(600), latest);
+                more.insert(QStringLiteral("DATA_ENCERRAMENTO"), closed);
+                more.insert(QStringLiteral("USUARIO_ENCERRA"), closer());
+                if (chance(60))
+                    more.insert(QStringLiteral("HORARIO_PARADA_TOTAL"),
+                                between(1, 32) * 15 / 1440.0);
+                if (chance(30))
+                    more.insert(QStringLiteral("HORARIO_PARADA_PARCIAL"),
+                                between(1, 16) * 15 / 1440.0);
+            }
+        } else if (situation == 'F') {
+            more.insert(QStringLiteral("NORMAL_FIXA"), QStringLiteral("F"));
+        }
+        const bool outsourced = chance(8);
+        if (outsourced) {
+            more.insert(QStringLiteral("PROPRIA_TERCEIRO"), QStringLiteral("T"));
+            more.insert(QStringLiteral("INTERNO_EXTERNO"), QStringLiteral("E"));
+        }
+        insertOrder(order, more);
+
+        labourLines(order);
+        // Hours booked make an order "Aberta"; a standing order may have them or not.
+        if (situation != 'N' && (situation != 'F' || chance(50)))
+            bulletins(order, between(1, 3));
+        if (outsourced)
+            outsourcedServices(order);
+        if (situation != 'N' && situation != 'F' && chance(25))
+            requisition(order, situation == 'E');
+        if (situation != 'N' && chance(5))
+            directPurchase(order);
+    }
+
+    void labourLines(const Order &order)
+    {
+        const int count = between(0, 3);
+        std::vector<int> used;
+        for (int i = 0; i < count; ++i) {
+            const int n = int(random_.bounded(int(std::size(labourNames))));
+            if (std::find(used.begin(), used.end(), n) != used.end())
+                continue;
+            used.push_back(n);
+            insert(QStringLiteral("KORVA_MAN.ORDEM_SERV_MAO_OBRA"),
+                   {{QStringLiteral("ID_ORDEM_SERV_MAO_OBRA"),
+                     nextval("KORVA_MAN.SQ_ORDEM_SERV_MAO_OBRA")},
+                    {QStringLiteral("SEQUENCIAL_ORDEM_SERVICO"), order.key},
+                    {QStringLiteral("MAO_DE_OBRA"), text(labourNames[n])},
+                    {QStringLiteral("TEMPO_ESTIMADO"),
+                     QDateTime(order.opened.date(), QTime{between(0, 7), 15 * between(1, 3)})}});
+        }
+    }
+
+    // Returns the key of the last item.
+    qint64 bulletins(const Order &order, int count)
+    {
+        const std::vector<int> staff = crew(order.company);
+        qint64 item = 0;
+        for (int b = 0; b < count; ++b) {
+            ++bulletinKey_;
+            const QDateTime day = between(order.opened, order.end);
+            insert(QStringLiteral("KORVA_MAN.BOLETIM_SERVICO"),
+                   {{QStringLiteral("SEQUENCIAL_BOLETIM_SERVICO"), bulletinKey_},
+                    {QStringLiteral("NUMERO_BOLETIM_SERVICO"), 50000 + bulletinKey_},
+                    {QStringLiteral("DATA_MOVIMENTO"), QDateTime(day.date(), QTime(0, 0))},
+                    {QStringLiteral("CODIGO_FUNCIONARIO"), any(staff)}});
+            const int items = between(1, 2);
+            for (int i = 0; i < items; ++i) {
+                item = ++bulletinItemKey_;
+                insert(QStringLiteral("KORVA_MAN.ITEM_BOLETIM_SERVICO"),
+                       {{QStringLiteral("SEQUENCIAL_ITEM_BOLETIM_SERVIC"), item},
+                        {QStringLiteral("SEQUENCIAL_BOLETIM_SERVICO"), bulletinKey_},
+                        {QStringLiteral("SEQUENCIAL_ORDEM_SERVICO"), order.key},
+                        {QStringLiteral("SEQUENCIAL_SERVICO"), any(services_)},
+                        {QStringLiteral("HS_NORMAIS"), 15 * between(2, 32)},
+                        {QStringLiteral("HS_EXTRAS"), chance(20) ? 15 * between(1, 8) : 0},
+                        {QStringLiteral("OBSERVACAO"),
+                         chance(30) ? QVariant(QStringLiteral("Serviço executado conforme "
+                                                              "solicitado."))
+                                    : QVariant()}});
+            }
+        }
+        return item;
+    }
+
+    void outsourcedServices(const Order &order)
+    {
+        const int count = between(1, 2);
+        for (int i = 0; i < count; ++i) {
+            const qint64 key = nextval("KORVA_MAN.SQ_SERVICO_TERCEIROS");
+            insert(
+                QStringLiteral("KORVA_MAN.SERVICO_TERCEIROS"),
+                {{QStringLiteral("SEQUENCIAL_SERVICO_TERCEIROS"), key},
+                 {QStringLiteral("SEQUENCIAL_ORDEM_SERVICO"), order.key},
+                 {QStringLiteral("SEQUENCIAL_OBJETO_INDUSTRIA"),
+                  order.equipment ? QVariant(order.equipment->key) : QVariant()},
+                 {QStringLiteral("SEQUENCIAL_FORNECEDOR"), any(suppliers_)},
+                 {QStringLiteral("DATA"),
+                  QDateTime(between(order.opened, order.end).date(), QTime(0, 0))},
+                 {QStringLiteral("DOCUMENTO"), QStringLiteral("NF %1").arg(between(1000, 99999))},
+                 {QStringLiteral("VALOR"), between(1500, 250000) / 10.0}});
+            const int types = between(1, 2);
+            for (int t = 0; t < types; ++t)
+                insert(QStringLiteral("KORVA_MAN.ITEM_SERVICO_TERCEIRO"),
+                       {{QStringLiteral("SEQUENCIAL_ITEM_SERVICO"),
+                         nextval("KORVA_MAN.SQ_ITEM_SERVICO_TERCEIRO")},
+                        {QStringLiteral("SEQUENCIAL_SERVICO_TERCEIROS"), key},
+                        {QStringLiteral("SEQUENCIAL_SERVICO"), any(services_)}});
+        }
+    }
+
+    // A requisition of one to three materials; a withdrawn one may have a return.
+    void requisition(const Order &order, bool withdrawn)
+    {
+        const QDateTime day = between(order.opened, order.end);
+        const int year = day.date().year();
+        const int number = ++requisitionNumbers_[year];
+        const Person &requester = personOf(order.requester);
+        insert(QStringLiteral("KORVA_MAT.REQUISICAO"),
+               {{QStringLiteral("ANO_REQUISICAO"), year},
+                {QStringLiteral("NUMERO_REQUISICAO"), number},
+                {QStringLiteral("DATA"), day},
+                {QStringLiteral("SOLICITANTE"), requester.name},
+                {QStringLiteral("CODIGO_EMPRESA"), order.company},
+                {QStringLiteral("SEQUENCIAL_ORDEM_SERVICO"), order.key}});
+        const size_t first = size_t(random_.bounded(int(materials_.size())));
+        const int count = between(1, 3);
+        for (int i = 0; i < count; ++i) {
+            const auto &[material, unit] = materials_[(first + size_t(i) * 7) % materials_.size()];
+            const int quantity = between(1, 12);
+            insert(QStringLiteral("KORVA_MAT.ITEM_REQUISICAO"),
+                   {{QStringLiteral("ANO_REQUISICAO"), year},
+                    {QStringLiteral("NUMERO_REQUISICAO"), number},
+                    {QStringLiteral("CODIGO_MATERIAL"), material},
+                    {QStringLiteral("QUANTIDADE_DIGITADA"), quantity},
+                    {QStringLiteral("CODIGO_UNIDADE_DIGITADA"), unit},
+                    {QStringLiteral("QUANTIDADE_REQUISITADA"), quantity},
+                    {QStringLiteral("QUANTIDADE_APROVADA"), quantity},
+                    {QStringLiteral("QUANTIDADE_DIGITADA_RET"),
+                     withdrawn ? QVariant(quantity) : QVariant()},
+                    {QStringLiteral("CODIGO_UNIDADE_DIGITADA_RET"),
+                     withdrawn ? QVariant(unit) : QVariant()}});
+            if (withdrawn && i == 0 && quantity > 1 && chance(30)) {
+                const int returnNumber = ++returnNumbers_[year];
+                insert(QStringLiteral("KORVA_MAT.DEVOLUCAO"),
+                       {{QStringLiteral("ANO_DEVOLUCAO"), year},
+                        {QStringLiteral("NUMERO_DEVOLUCAO"), returnNumber},
+                        {QStringLiteral("DATA"), order.end},
+                        {QStringLiteral("USUARIO_CRIACAO"), QString::fromLatin1(demoUser)},
+                        {QStringLiteral("SEQUENCIAL_ORDEM_SERVICO"), order.key}});
+                insert(QStringLiteral("KORVA_MAT.ITEM_DEVOLUCAO"),
+                       {{QStringLiteral("ANO_DEVOLUCAO"), year},
+                        {QStringLiteral("NUMERO_DEVOLUCAO"), returnNumber},
+                        {QStringLiteral("CODIGO_MATERIAL"), material},
+                        {QStringLiteral("QUANTIDADE_DIGITADA"), 1},
+                        {QStringLiteral("CODIGO_UNIDADE_DIGITADA"), unit},
+                        {QStringLiteral("QUANTIDADE_DEVOLVIDA"), 1},
+                        {QStringLiteral("CODIGO_UNIDADE_DEVOLVIDA"), unit}});
+            }
+        }
+    }
+
+    // Material bought for the order and charged to it on entry.
+    void directPurchase(const Order &order)
+    {
+        const qint64 note = ++entryNoteKey_;
+        const int material = any(materials_).first;
+        const int quantity = between(1, 6);
+        insert(QStringLiteral("KORVA_MAT.NOTA_ENTRADA"),
+               {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), note},
+                {QStringLiteral("NUMERO_NOTA"), between(10000, 999999)},
+                {QStringLiteral("DATA_ENTRADA"),
+                 QDateTime(between(order.opened, order.end).date(), QTime(0, 0))},
+                {QStringLiteral("CODIGO_FORNECEDOR"), any(suppliers_)},
+                {QStringLiteral("CODIGO_EMPRESA"), order.company}});
+        insert(QStringLiteral("KORVA_MAT.ITEM_ENTRADA"),
+               {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), note},
+                {QStringLiteral("CODIGO_ALMOXARIFADO"), 1},
+                {QStringLiteral("CODIGO_MATERIAL"), material},
+                {QStringLiteral("QUANTIDADE"), quantity},
+                {QStringLiteral("VALOR_TOTAL"), quantity * between(500, 40000) / 100.0}});
+        insert(QStringLiteral("KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA"),
+               {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), note},
+                {QStringLiteral("CODIGO_ALMOXARIFADO"), 1},
+                {QStringLiteral("CODIGO_MATERIAL"), material},
+                {QStringLiteral("CODIGO_OBJETO_CUSTO"), order.costObject},
+                {QStringLiteral("NUM_OS_MANUTENCAO_INDUSTRIAL"), order.key},
+                {QStringLiteral("QUANTIDADE_OS_MANUTENCAO"), quantity}});
+    }
+
+    // The one order generated by a preventive plan: opened five days ago on the first company's
+    // first planned machine, with hours booked and its checklist answered.
+    void preventiveOrder()
+    {
+        const int company = companyCodes_.front();
+        const Equipment *machine = nullptr;
+        qint64 plan = 0; // plans are numbered from 1 in the order of preventivePlans_
+        for (size_t i = 0; i < preventivePlans_.size() && !machine; ++i) {
+            for (const Equipment &e : equipment_) {
+                if (e.key == preventivePlans_[i].first && e.company == company && e.active) {
+                    machine = &e;
+                    plan = qint64(i) + 1;
+                }
+            }
+        }
+        Order order = newOrder(company, daysAgo(5, 8 * 60));
+        order.equipment = machine;
+        order.costObject = machine ? machine->costObject : order.costObject;
+        order.end = QDateTime(today_, QTime(0, 0));
+        insertOrder(order, {{QStringLiteral("SEQUENCIAL_TIPO_MANUTENCAO"), maintenanceTypes_[2]},
+                            {QStringLiteral("SEQUENCIAL_PROCEDIMENTO_PADRAO"), procedures_[2]},
+                            {QStringLiteral("DESCRICAO_ORDEM_SERVICO"),
+                             QStringLiteral("Preventiva mensal - %1")
+                                 .arg(machine ? machine->descricao : QString())}});
+        insert(QStringLiteral("KORVA_MAN.PREVENTIVA_OS"),
+               {{QStringLiteral("SEQUENCIAL_ORDEM_SERVICO"), order.key},
+                {QStringLiteral("SEQUENCIAL_PREVENTIVA_EQUIPAME"), plan}});
+        labourLines(order);
+        const qint64 item = bulletins(order, 1);
+        int n = 0;
+        for (const char *value : checklistValues) {
+            insert(
+                QStringLiteral("KORVA_MAN.VERIFICACAO_BIS"),
+                {{QStringLiteral("SEQUENCIAL_VERIFICACAO"), ++n},
+                 {QStringLiteral("SEQUENCIAL_ITEM_BOLETIM_SERVIC"), item},
+                 {QStringLiteral("VERIFICADO"), n == 4 ? QStringLiteral("N") : QStringLiteral("S")},
+                 {QStringLiteral("VALOR"), n == 4 ? QVariant() : QVariant(text(value))}});
+        }
     }
 
     db::Database &database_;
@@ -306,6 +1223,21 @@ private:
     std::vector<int> companyCodes_;
     std::vector<int> employeeCodes_;
     QStringList userNames_;
+    std::vector<Person> people_;
+    QDate today_;
+    std::map<int, std::vector<int>> costObjects_; // by company
+    std::vector<qint64> maintenanceTypes_, risks_, protection_, measures_, priorities_;
+    std::vector<qint64> services_;
+    std::vector<qint64> procedures_; // the first is code "0"
+    std::vector<int> suppliers_;
+    std::vector<std::pair<int, QString>> materials_; // code, unit
+    std::vector<Equipment> equipment_;
+    std::vector<std::pair<qint64, QString>> preventivePlans_; // equipment, description
+    qint64 bulletinKey_ = 0;
+    qint64 bulletinItemKey_ = 0;
+    qint64 entryNoteKey_ = 0;
+    std::map<int, int> requisitionNumbers_; // last number by year
+    std::map<int, int> returnNumbers_;
 };
 
 qint64 count(db::Database &database, const QString &sql)

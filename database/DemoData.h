@@ -13,9 +13,11 @@ namespace korva::suite {
 inline constexpr char demoUser[] = "DEMO";
 
 // Fills a database that has the newest schema and no company yet with made-up data of a
-// few Brazilian industries, in one transaction. The same `size` (1 or more) always gives the
-// same rows; only the password salt and hash of the DEMO user differ from run to run.
-// Refuses a database that already has companies.
+// few Brazilian industries and their maintenance (plant, code tables, service orders over
+// the last six months), in one transaction. The same `size` (1 or more) always gives the
+// same rows on the same day, the dates counting back from the database's current day; only
+// the password salt and hash of the DEMO user differ from run to run. Refuses a database
+// that already has companies.
 void generateDemoData(db::Database &database, int size, const QString &demoPassword);
 
 // Makes `sqliteFile` a demo database. A missing or empty file gets the schema and the demo

@@ -16,6 +16,15 @@
 // |   .GRAVA_INCONSISTENCIA                      | writes the pending ones into             |
 // |                                              | KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO  |
 // |   .ZERA_INCONSISTENCIA                       | forgets the pending ones                 |
+// | KORVA.PERMISSAO_EMPRESA(empresa)             | 1 when the session's user may see the    |
+// |                                              | company, else 0                          |
+// | KORVA_MAN.SITUACAO_OS(ordem)                 | the order's situation, one character     |
+// | KORVA_MAN.PKG_ORDEM_SERVICO.                 | the order's labour descriptions, in id   |
+// |   CONCATENA_MAO_OBRA(ordem)                  | order, joined with ', '                  |
+// | KORVA.CONVERTE_NUMERO_EM_HORAS(n)            | a fraction of a day as 'HH:MM'           |
+// | KORVA.TRANSFORMA_HORA_MINUTO(d)              | the time of day of d in whole minutes    |
+//
+// The rules of each are beside its function below; postgres/suite.sql keeps the same ones.
 //
 // Package variables live per connection (the session), in state that SQLite frees with the
 // connection. The rights start from KORVA.DIREITO_USUARIO for the connection's user, read on
@@ -23,20 +32,23 @@
 
 #include "SqliteSuite.h"
 
+#include "DayCount.h"
 #include "DbError.h"
 #include "ErrorMessages.h"
 #include "SqliteBackend.h"
 #include "SqliteFunctionSupport.h"
 
 #include <QString>
+#include <QStringList>
+#include <QTime>
 
 #include <array>
 #include <cmath>
 #include <memory>
 #include <new>
 #include <optional>
-#include <vector>
 #include <sqlite3.h>
+#include <vector>
 
 namespace korva::suite {
 
@@ -252,6 +264,159 @@ void zeraInconsistencia(sqlite3_context *context, int, sqlite3_value **)
     sqlite3_result_null(context);
 }
 
+// A statement on the connection that called the function, finalized however the call ends.
+class ConnectionStatement
+{
+public:
+    ConnectionStatement(sqlite3_context *context, const char *sql)
+        : db_(sqlite3_context_db_handle(context))
+    {
+        if (sqlite3_prepare_v2(db_, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+            fail();
+    }
+    ~ConnectionStatement() { sqlite3_finalize(stmt_); }
+    ConnectionStatement(const ConnectionStatement &) = delete;
+    ConnectionStatement &operator=(const ConnectionStatement &) = delete;
+
+    void bind(int index, sqlite3_value *value) { sqlite3_bind_value(stmt_, index, value); }
+    // True while there is a row.
+    bool step()
+    {
+        const int rc = sqlite3_step(stmt_);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            fail();
+        return rc == SQLITE_ROW;
+    }
+    sqlite3_value *column(int index) { return sqlite3_column_value(stmt_, index); }
+
+private:
+    [[noreturn]] void fail() { throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db_))); }
+
+    sqlite3 *db_;
+    sqlite3_stmt *stmt_ = nullptr;
+};
+
+void resultText(sqlite3_context *context, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+QString valueText(sqlite3_value *value)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
+                             sqlite3_value_bytes(value));
+}
+
+// A number argument; text that reads as a number counts, as Oracle converts it.
+std::optional<double> numberArgument(sqlite3_value *value, const char *function)
+{
+    const int type = sqlite3_value_numeric_type(value);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+        return sqlite3_value_double(value);
+    if (type != SQLITE_NULL)
+        throw db::DbError(QStringLiteral("%1: número inválido: '%2'.")
+                              .arg(QLatin1String(function), valueText(value)));
+    return std::nullopt;
+}
+
+// KORVA.PERMISSAO_EMPRESA(empresa): a user with rows in KORVA.PERMISSAO_EMPRESA_USUARIO sees
+// only those companies; a user without any row sees every company. NULL is no company: 0.
+void permissaoEmpresa(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    ConnectionStatement stmt(
+        context, "SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM KORVA__PERMISSAO_EMPRESA_USUARIO "
+                 "WHERE USERNAME = KORVA_USER()) OR EXISTS (SELECT 1 FROM "
+                 "KORVA__PERMISSAO_EMPRESA_USUARIO WHERE USERNAME = KORVA_USER() "
+                 "AND CODIGO_EMPRESA = ?1) THEN 1 ELSE 0 END");
+    stmt.bind(1, argv[0]);
+    stmt.step();
+    sqlite3_result_int(context, sqlite3_value_int(stmt.column(0)));
+}
+
+// KORVA_MAN.SITUACAO_OS(ordem): E when closed (DATA_ENCERRAMENTO set); else P when
+// PRE_ENCERRADO = '1'; else F for a standing order (NORMAL_FIXA = 'F'); else A when hours were
+// booked on it (an item of a service bulletin, KORVA_MAN.ITEM_BOLETIM_SERVICO, names the
+// order); else N. A requisition alone does not open an order. NULL for no such order.
+void situacaoOs(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    ConnectionStatement stmt(
+        context,
+        "SELECT CASE WHEN O.DATA_ENCERRAMENTO IS NOT NULL THEN 'E' "
+        "WHEN O.PRE_ENCERRADO = '1' THEN 'P' "
+        "WHEN O.NORMAL_FIXA = 'F' THEN 'F' "
+        "WHEN EXISTS (SELECT 1 FROM KORVA_MAN__ITEM_BOLETIM_SERVICO I "
+        "WHERE I.SEQUENCIAL_ORDEM_SERVICO = O.SEQUENCIAL_ORDEM_SERVICO) THEN 'A' "
+        "ELSE 'N' END FROM KORVA_MAN__ORDEM_SERVICO O WHERE O.SEQUENCIAL_ORDEM_SERVICO = ?1");
+    stmt.bind(1, argv[0]);
+    if (stmt.step())
+        sqlite3_result_value(context, stmt.column(0));
+    else
+        sqlite3_result_null(context);
+}
+
+// KORVA_MAN.PKG_ORDEM_SERVICO.CONCATENA_MAO_OBRA(ordem): the MAO_DE_OBRA of the order's
+// labour lines in ID_ORDEM_SERV_MAO_OBRA order, joined with ', '; NULL when it has none.
+void concatenaMaoObra(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    ConnectionStatement stmt(context,
+                             "SELECT MAO_DE_OBRA FROM KORVA_MAN__ORDEM_SERV_MAO_OBRA "
+                             "WHERE SEQUENCIAL_ORDEM_SERVICO = ?1 AND MAO_DE_OBRA IS NOT NULL "
+                             "ORDER BY ID_ORDEM_SERV_MAO_OBRA");
+    stmt.bind(1, argv[0]);
+    QStringList parts;
+    while (stmt.step())
+        parts << valueText(stmt.column(0));
+    if (parts.isEmpty())
+        sqlite3_result_null(context);
+    else
+        resultText(context, parts.join(QStringLiteral(", ")));
+}
+
+// KORVA.CONVERTE_NUMERO_EM_HORAS(n): a fraction of a day (a stop time) as 'HH:MM', rounded to
+// the nearest minute; at least two digits of hours, more when there are more (27:30, 100:00),
+// '-' before a negative one. NULL stays NULL.
+void converteNumeroEmHoras(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const std::optional<double> days = numberArgument(argv[0], "KORVA.CONVERTE_NUMERO_EM_HORAS");
+    if (!days) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const long long minutes = std::llround(*days * 1440);
+    const long long whole = minutes < 0 ? -minutes : minutes;
+    resultText(context, QStringLiteral("%1%2:%3")
+                            .arg(minutes < 0 ? QStringLiteral("-") : QString())
+                            .arg(whole / 60, 2, 10, QLatin1Char('0'))
+                            .arg(whole % 60, 2, 10, QLatin1Char('0')));
+}
+
+// KORVA.TRANSFORMA_HORA_MINUTO(d): the time of day of a date that holds a duration (an
+// estimated labour time) as whole minutes, hours * 60 + minutes; seconds are dropped. NULL
+// stays NULL.
+void transformaHoraMinuto(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const std::optional<double> dayCount = numberArgument(argv[0], "KORVA.TRANSFORMA_HORA_MINUTO");
+    if (!dayCount) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QTime time = db::fromDayCount(*dayCount).time();
+    sqlite3_result_int(context, time.hour() * 60 + time.minute());
+}
+
 struct Registration
 {
     const char *name;
@@ -260,6 +425,8 @@ struct Registration
     // Setters change the session: never from a view or trigger of the file. The rest are
     // innocuous, so that views and triggers may use them (a view of the session's company).
     bool directOnly;
+    // The result depends on the arguments alone.
+    bool deterministic = false;
 };
 
 constexpr Registration registrations[] = {
@@ -275,8 +442,13 @@ constexpr Registration registrations[] = {
      guarded<registraInconsistencia>, true},
     {"KORVA_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA", 0,
      guarded<gravaInconsistencia>, true},
-    {"KORVA_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA", 0,
-     guarded<zeraInconsistencia>, true},
+    {"KORVA_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA", 0, guarded<zeraInconsistencia>,
+     true},
+    {"KORVA__PERMISSAO_EMPRESA", 1, guarded<permissaoEmpresa>, false},
+    {"KORVA_MAN__SITUACAO_OS", 1, guarded<situacaoOs>, false},
+    {"KORVA_MAN__PKG_ORDEM_SERVICO__CONCATENA_MAO_OBRA", 1, guarded<concatenaMaoObra>, false},
+    {"KORVA__CONVERTE_NUMERO_EM_HORAS", 1, guarded<converteNumeroEmHoras>, false, true},
+    {"KORVA__TRANSFORMA_HORA_MINUTO", 1, guarded<transformaHoraMinuto>, false, true},
 };
 
 } // namespace
@@ -288,7 +460,8 @@ void initializeSqliteConnection(sqlite3 *db)
     auto *session = new Session;
     bool owned = false;
     for (const Registration &r : registrations) {
-        const int flags = SQLITE_UTF8 | (r.directOnly ? SQLITE_DIRECTONLY : SQLITE_INNOCUOUS);
+        const int flags = SQLITE_UTF8 | (r.directOnly ? SQLITE_DIRECTONLY : SQLITE_INNOCUOUS) |
+                          (r.deterministic ? SQLITE_DETERMINISTIC : 0);
         // The first registration owns the session; SQLite frees it with the connection.
         const int rc =
             sqlite3_create_function_v2(db, r.name, r.args, flags, session, r.function, nullptr,

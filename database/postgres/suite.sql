@@ -15,6 +15,12 @@
 -- |   ZERA_INCONSISTENCIA                        | transaction, as a package variable)      |
 -- | KORVA.KORVA_SESSION, KORVA.CLAUSULA_IN,      | views of the session's own rows of a     |
 -- |   KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO    | table keyed by the server process        |
+-- | KORVA.PERMISSAO_EMPRESA(empresa)             | korva.permissao_empresa                  |
+-- | KORVA_MAN.SITUACAO_OS(ordem)                 | korva_man.situacao_os                    |
+-- | KORVA_MAN.PKG_ORDEM_SERVICO.                 | korva_man.pkg_ordem_servico__            |
+-- |   CONCATENA_MAO_OBRA(ordem)                  |   concatena_mao_obra                     |
+-- | KORVA.CONVERTE_NUMERO_EM_HORAS(n)            | korva.converte_numero_em_horas           |
+-- | KORVA.TRANSFORMA_HORA_MINUTO(d)              | korva.transforma_hora_minuto             |
 --
 -- Settings set with set_config(..., false) are undone when the transaction that set them rolls
 -- back; Oracle's package variables are not. The module sets the company and the rights outside
@@ -317,6 +323,70 @@ CREATE OR REPLACE FUNCTION korva_fis.pkg_inconsistencia_contabil__zera_inconsist
 BEGIN
     PERFORM dbms_pipe.purge(dbms_pipe.unique_session_name());
 END
+$$;
+
+-- ---------------------------------------------------------------------------------------
+-- Service orders. The same rules as SqliteSuite.cpp.
+
+-- A user with rows in KORVA.PERMISSAO_EMPRESA_USUARIO sees only those companies; a user
+-- without any row sees every company. NULL is no company: 0.
+CREATE OR REPLACE FUNCTION korva.permissao_empresa(p_empresa numeric) RETURNS integer
+    LANGUAGE sql STABLE AS $$
+    SELECT CASE
+               WHEN p_empresa IS NULL THEN 0
+               WHEN NOT EXISTS (SELECT 1 FROM korva.permissao_empresa_usuario
+                                 WHERE username = upper(session_user::text)) THEN 1
+               WHEN EXISTS (SELECT 1 FROM korva.permissao_empresa_usuario
+                             WHERE username = upper(session_user::text)
+                               AND codigo_empresa = p_empresa) THEN 1
+               ELSE 0
+           END
+$$;
+
+-- E when closed (DATA_ENCERRAMENTO set); else P when PRE_ENCERRADO = '1'; else F for a
+-- standing order (NORMAL_FIXA = 'F'); else A when hours were booked on it (an item of a
+-- service bulletin, KORVA_MAN.ITEM_BOLETIM_SERVICO, names the order); else N. A requisition
+-- alone does not open an order. NULL for no such order.
+CREATE OR REPLACE FUNCTION korva_man.situacao_os(p_ordem numeric) RETURNS text
+    LANGUAGE sql STABLE AS $$
+    SELECT CASE
+               WHEN o.data_encerramento IS NOT NULL THEN 'E'
+               WHEN o.pre_encerrado = '1' THEN 'P'
+               WHEN o.normal_fixa = 'F' THEN 'F'
+               WHEN EXISTS (SELECT 1 FROM korva_man.item_boletim_servico i
+                             WHERE i.sequencial_ordem_servico = o.sequencial_ordem_servico)
+                   THEN 'A'
+               ELSE 'N'
+           END
+      FROM korva_man.ordem_servico o
+     WHERE o.sequencial_ordem_servico = p_ordem
+$$;
+
+-- The MAO_DE_OBRA of the order's labour lines in ID_ORDEM_SERV_MAO_OBRA order, joined with
+-- ', '; NULL when it has none.
+CREATE OR REPLACE FUNCTION korva_man.pkg_ordem_servico__concatena_mao_obra(p_ordem numeric)
+    RETURNS text LANGUAGE sql STABLE AS $$
+    SELECT string_agg(mao_de_obra::text, ', ' ORDER BY id_ordem_serv_mao_obra)
+      FROM korva_man.ordem_serv_mao_obra
+     WHERE sequencial_ordem_servico = p_ordem
+$$;
+
+-- A fraction of a day (a stop time) as 'HH:MM', rounded to the nearest minute; at least two
+-- digits of hours, more when there are more (27:30, 100:00), '-' before a negative one. NULL
+-- stays NULL. (No lpad: it cuts a longer text.)
+CREATE OR REPLACE FUNCTION korva.converte_numero_em_horas(p_dias numeric) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN m < 0 THEN '-' ELSE '' END
+           || CASE WHEN abs(m) / 60 < 10 THEN '0' ELSE '' END || (abs(m) / 60)::text
+           || ':' || CASE WHEN abs(m) % 60 < 10 THEN '0' ELSE '' END || (abs(m) % 60)::text
+      FROM (SELECT round(p_dias * 1440)::bigint AS m) minutos
+$$;
+
+-- The time of day of a date that holds a duration (an estimated labour time) as whole
+-- minutes, hours * 60 + minutes; seconds are dropped. NULL stays NULL.
+CREATE OR REPLACE FUNCTION korva.transforma_hora_minuto(p_data timestamp) RETURNS integer
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT (extract(hour FROM p_data) * 60 + extract(minute FROM p_data))::integer
 $$;
 
 -- ---------------------------------------------------------------------------------------
