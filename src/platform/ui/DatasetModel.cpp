@@ -225,7 +225,9 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
                                                            : QVariant(column.uncheckedValue);
     bool done = false;
     guarded(this, [&] {
-        dataset_->moveTo(index.row());
+        // Moving, even onto the same row, would post the row being typed into.
+        if (dataset_->recNo() != index.row())
+            dataset_->moveTo(index.row());
         dataset_->edit();
         dataset_->field(field).setValue(stored);
         done = true;

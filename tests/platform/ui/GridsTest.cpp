@@ -213,6 +213,16 @@ TEST_F(GridsTest, TypingIntoAnEditableGridWritesTheField)
     EXPECT_EQ(fieldText("ATIVO"), "S");
     equipment.post();
 
+    // A new row stays inserted while its cells are typed: moving onto the row it is already
+    // on would cancel it (untouched) or post it half-filled.
+    equipment.append();
+    const int added = equipment.recNo();
+    EXPECT_TRUE(rows->setData(rows->index(added, 0), QStringLiteral("BMB-9"), Qt::EditRole));
+    EXPECT_TRUE(rows->setData(rows->index(added, 2), 12, Qt::EditRole));
+    EXPECT_EQ(equipment.state(), DatasetState::Insert);
+    EXPECT_EQ(fieldText("TAG"), "BMB-9");
+    equipment.cancel();
+
     // Read-only (as a view-only lock makes it): keys and ticks change nothing.
     grid->setReadOnly(true);
     active.setReadOnly(false);
