@@ -1,1 +1,17 @@
 #pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace korva::service_orders {
+
+// Minutes as "HH:MM": two-digit hours (more digits above 99), ':', two-digit minutes.
+// 1650 gives "27:30". Negative minutes count as none ("00:00").
+QString horasMinutos(qint64 minutos);
+
+// A stop time typed as "HH:MM" as a fraction of a day (hours/24 + minutes/1440). Empty, the
+// bare mask (":") or a text that is not a time gives no value, so the stored one stays.
+std::optional<double> fracaoDoDia(const QString &horario);
+
+} // namespace korva::service_orders

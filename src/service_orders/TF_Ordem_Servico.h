@@ -1,31 +1,131 @@
 #pragma once
 
-#include "PlainForms.h"
+#include "DataControls.h"
+#include "DataSource.h"
+#include "Grids.h"
+#include "NumEdit.h"
+#include "Query.h"
+#include "TF_EntryGrid.h"
 #include "Translation.h"
+#include "UpdateSql.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+class QAction;
+class QFrame;
+class QHBoxLayout;
 class QLabel;
+class QTimer;
 
 namespace korva::service_orders {
 
-// The service-order list, the module's main window. For now it shows the session it works
-// in; the list itself replaces this body.
-class TF_Ordem_Servico : public framework::TF_Single_Form5
+class TF_Ordem_Servico_Detalhe;
+
+// The service-order list, the module's main window. Its query is also the dataset that the
+// record form edits, so the checks before post and delete here guard every save of an order.
+class TF_Ordem_Servico : public framework::TF_EntryGrid2
 {
     Q_OBJECT
 
 public:
     explicit TF_Ordem_Servico(QWidget *parent = nullptr);
+    ~TF_Ordem_Servico() override;
 
     // Shows the window: modal after the clock check, or modeless without it.
     void ExibeJanela(bool modal);
 
-    QLabel *Label_Empresa;
-    QLabel *Label_Usuario;
-    QLabel *Label_DataServidor;
-    ui::FormTranslation *siLang_F_Ordem_Servico;
+    // Rebuilds the statement from the filter panel and runs it.
+    void Localizar();
+    // Whether the current order belongs to a preventive-maintenance plan.
+    bool OS_Preventiva();
+
+    db::Query *Q_Ordem_Servico = nullptr;
+    db::UpdateSql UpdateSQL_Ordem_Servico;
+    ui::DataSource *DS_Ordem_Servico = nullptr;
+    db::Query *Q_Troca = nullptr; // holds the statement with the company and field conditions
+    db::Query *Q_Empresa = nullptr;
+    ui::DBGrid *grdTableOrdemServico = nullptr;
+    TF_Ordem_Servico_Detalhe *F_Ordem_Servico_Detalhe = nullptr;
+
+    // Filter panel.
+    QComboBox *DBLookupComboBox1 = nullptr; // companies of Q_Empresa; the item data is the key
+    ui::DateEdit *deValor1 = nullptr;
+    ui::DateEdit *deValor2 = nullptr;
+    QComboBox *ComboCampo = nullptr;
+    QLineEdit *edValor = nullptr;
+    framework::TNumEdit *neValor = nullptr;
+    QCheckBox *cbNovas = nullptr;
+    QCheckBox *cbAbertas = nullptr;
+    QCheckBox *cbEncerradas = nullptr;
+    QCheckBox *cbFixas = nullptr;
+    QCheckBox *cbPreEncerradas = nullptr;
+    QCheckBox *cbAtualiza = nullptr;
+    QSpinBox *Tempo = nullptr;
+    QTimer *Timer1 = nullptr;
+    QLabel *lbContagem = nullptr; // the count of orders under the grid
+    QAction *Exibir1 = nullptr;
+    ui::FormTranslation *siLang_F_Ordem_Servico = nullptr;
+
+    // List actions.
+    ui::SpeedButton *b_PreEncerrar = nullptr;
+    ui::SpeedButton *b_Encerrar = nullptr;
+    ui::SpeedButton *B_Grafico = nullptr;
+    ui::SpeedButton *B_ImprimirOS = nullptr;
+    ui::SpeedButton *btnRequisicao = nullptr;
+    ui::SpeedButton *btnMarcarTodos = nullptr;
+    ui::SpeedButton *btnDesmarcarTodos = nullptr;
+    ui::SpeedButton *btnInverterTodos = nullptr;
+    ui::SpeedButton *btnExportaExcel = nullptr;
+
+    // The company chosen in the filter: its key, 0 for every company, null for none.
+    QVariant empresaEscolhida() const;
+
+    // The text colour of an order's situation in the list; invalid for an unknown one.
+    static QColor corSituacao(const QString &situacao);
 
 protected:
+    void B_NovoClick() override;
+    void B_AlteraClick() override;
+    void B_ExcluiClick() override;
+    void B_FiltroClick() override;
     void formShow() override;
+
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *contagemRecuo = nullptr;
+    QFrame *painelFiltro = nullptr;
+    QHBoxLayout *linhasFiltro[2] = {};
+    QList<QWidget *> gruposFiltro;
+    bool filtroEmUmaLinha = false;
+
+    void arrumaFiltro();
+    void buildQueries();
+    void buildFilterPanel();
+    void buildGrid();
+    void buildToolBar();
+    void layOutToolBar();
+    void fillComboCampo();
+    void preencheEmpresas();
+    void ComboCampoChange();
+    void storeSituations();
+    void habilitaBotoes();
+    void atualizaContagem();
+    void posicionaContagem();
+    void TimerTimer();
+    bool outraJanelaAtiva() const;
+    void cbAtualizaClick();
+
+    void Q_Ordem_ServicoBeforeOpen(db::Query &query);
+    void Q_Ordem_ServicoAfterOpen(db::Query &query);
+    void Q_Ordem_ServicoBeforePost(db::Query &query);
+    void Q_Ordem_ServicoBeforeDelete(db::Query &query);
+    void Q_Ordem_ServicoAfterInsert(db::Query &query);
+    void numeroRepetido(db::Query &query);
+    void converteParadas(db::Query &query);
 };
 
 } // namespace korva::service_orders

@@ -168,7 +168,8 @@ TEST_P(LibraryOnFileTest, ModelessListNeverChecksTheClock)
     EXPECT_TRUE(dialogs.texts().isEmpty());
     ASSERT_NE(globals().F_Ordem_Servico, nullptr);
     EXPECT_TRUE(globals().F_Ordem_Servico->isVisible());
-    EXPECT_EQ(globals().F_Ordem_Servico->Label_Usuario->text(), QStringLiteral("DEMO"));
+    EXPECT_EQ(globals().F_Ordem_Servico->windowTitle(), QStringLiteral("Ordem Serviço"));
+    EXPECT_TRUE(globals().F_Ordem_Servico->Q_Ordem_Servico->isOpen());
 }
 
 TEST_P(LibraryOnFileTest, OwnLoginRunsTheAfterConnectStatementsWithTheDefaultCompany)
