@@ -1,1 +1,271 @@
 #include "TF_Item_Servico_Terceiro.h"
+
+#include "DataControls.h"
+#include "DataSource.h"
+#include "Library.h"
+#include "Messages.h"
+#include "TF_PesquisaGlobal.h"
+#include "U_KORVA.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+
+#include <stdexcept>
+
+namespace korva::service_orders {
+
+namespace {
+
+bool isEditing(const db::Query *query)
+{
+    return query &&
+           (query->state() == db::DatasetState::Edit || query->state() == db::DatasetState::Insert);
+}
+
+void warn(const QString &text)
+{
+    ui::MessageDlg(text, ui::MsgDlgType::Warning, ui::MsgDlgButton::Ok);
+}
+
+// The service types by their letter, as the search shows them.
+struct TipoServico
+{
+    const char *letra;
+    const char *texto;
+};
+constexpr TipoServico tiposServico[] = {
+    {"M", "Mecânico"},       {"E", "Elétrico"},    {"U", "Usinagem"},
+    {"L", "Lubrificação"},   {"C", "Caldeiraria"}, {"P", "Pintura/Pedreiros"},
+    {"I", "Instrumentação"},
+};
+
+// DECODE(TIPO, 'M', 'Mecânico', ..., 'Tipo'): fixed texts of this window, never user input.
+QString tipoServicoSql()
+{
+    QString sql = QStringLiteral("DECODE(TIPO");
+    for (const TipoServico &tipo : tiposServico)
+        sql += QStringLiteral(", '%1', '%2'")
+                   .arg(QString::fromUtf8(tipo.letra), QString::fromUtf8(tipo.texto));
+    return sql + QStringLiteral(", 'Tipo')");
+}
+
+ui::DBEdit *boundEdit(QWidget *parent, const QString &name, ui::DataSource *source,
+                      const QString &field)
+{
+    auto *edit = new ui::DBEdit(parent);
+    edit->setObjectName(name);
+    edit->setDataSource(source);
+    edit->setDataField(field);
+    return edit;
+}
+
+void makeDisplayOnly(ui::DBEdit *edit)
+{
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    edit->setPalette(palette);
+}
+
+} // namespace
+
+void prepareItemServicoTerceiro(db::Query &Q_Item_Servico_Terceiro,
+                                db::UpdateSql &UPD_Item_Servico_Terceiro)
+{
+    Q_Item_Servico_Terceiro.setSql(QStringList{
+        QStringLiteral("SELECT I.SEQUENCIAL_ITEM_SERVICO, I.SEQUENCIAL_SERVICO_TERCEIROS,"),
+        QStringLiteral("       I.SEQUENCIAL_SERVICO, S.DESCRICAO, S.CODIGO_SERVICO"),
+        QStringLiteral("  FROM KORVA_MAN.ITEM_SERVICO_TERCEIRO I"),
+        QStringLiteral("  JOIN KORVA_MAN.SERVICO S ON S.SEQUENCIAL_SERVICO = I.SEQUENCIAL_SERVICO"),
+        QStringLiteral(" WHERE I.SEQUENCIAL_SERVICO_TERCEIROS = :Sequencial_Servico_Terceiros"),
+        QStringLiteral(" ORDER BY I.SEQUENCIAL_ITEM_SERVICO"),
+    });
+    Q_Item_Servico_Terceiro.setCachedUpdates(true);
+    UPD_Item_Servico_Terceiro.insertSql = {
+        QStringLiteral("INSERT INTO KORVA_MAN.ITEM_SERVICO_TERCEIRO"),
+        QStringLiteral(
+            "  (SEQUENCIAL_ITEM_SERVICO, SEQUENCIAL_SERVICO_TERCEIROS, SEQUENCIAL_SERVICO)"),
+        QStringLiteral("VALUES"),
+        QStringLiteral(
+            "  (:SEQUENCIAL_ITEM_SERVICO, :SEQUENCIAL_SERVICO_TERCEIROS, :SEQUENCIAL_SERVICO)"),
+    };
+    UPD_Item_Servico_Terceiro.modifySql = {
+        QStringLiteral("UPDATE KORVA_MAN.ITEM_SERVICO_TERCEIRO SET"),
+        QStringLiteral("  SEQUENCIAL_ITEM_SERVICO = :SEQUENCIAL_ITEM_SERVICO,"),
+        QStringLiteral("  SEQUENCIAL_SERVICO_TERCEIROS = :SEQUENCIAL_SERVICO_TERCEIROS,"),
+        QStringLiteral("  SEQUENCIAL_SERVICO = :SEQUENCIAL_SERVICO"),
+        QStringLiteral("WHERE SEQUENCIAL_ITEM_SERVICO = :OLD_SEQUENCIAL_ITEM_SERVICO"),
+    };
+    UPD_Item_Servico_Terceiro.deleteSql = {
+        QStringLiteral("DELETE FROM KORVA_MAN.ITEM_SERVICO_TERCEIRO"),
+        QStringLiteral("WHERE SEQUENCIAL_ITEM_SERVICO = :OLD_SEQUENCIAL_ITEM_SERVICO"),
+    };
+    Q_Item_Servico_Terceiro.setUpdateObject(&UPD_Item_Servico_Terceiro);
+}
+
+TF_Item_Servico_Terceiro::TF_Item_Servico_Terceiro(ui::DataSource &DS_Item_Servico_Terceiro,
+                                                   db::Query &Q_Servico_Terceiro,
+                                                   db::Query &Q_Ordem_Servico, QWidget *parent)
+    : TF_DetailGrid2(parent)
+    , Q_Item_Servico_Terceiro_(DS_Item_Servico_Terceiro.dataset())
+    , Q_Servico_Terceiro_(Q_Servico_Terceiro)
+    , Q_Ordem_Servico_(Q_Ordem_Servico)
+{
+    if (!Q_Item_Servico_Terceiro_)
+        throw std::logic_error("TF_Item_Servico_Terceiro needs the service-type lines' dataset");
+    setObjectName(QStringLiteral("F_Item_Servico_Terceiro"));
+    setWindowTitle(QStringLiteral("Item Serviço Terceiro"));
+
+    ui::DataSource *source = &DS_Item_Servico_Terceiro;
+    auto *fields = new QWidget(clientArea());
+    fields->setObjectName(QStringLiteral("Panel_Campos"));
+    auto *grid = new QGridLayout(fields);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(6);
+
+    DBEdit1 =
+        boundEdit(fields, QStringLiteral("DBEdit1"), source, QStringLiteral("CODIGO_SERVICO"));
+    btServico = new ui::SpeedButton(QStringLiteral("btServico"), QString(),
+                                    QStringLiteral("Pesquisa o serviço (F3)"), fields);
+    btServico->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    btServico->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    btServico->setAutoRaise(false);
+    DBEdit2 = boundEdit(fields, QStringLiteral("DBEdit2"), source, QStringLiteral("DESCRICAO"));
+    makeDisplayOnly(DBEdit2);
+    DBEdit3 = boundEdit(fields, QStringLiteral("DBEdit3"), source,
+                        QStringLiteral("SEQUENCIAL_ITEM_SERVICO"));
+    makeDisplayOnly(DBEdit3);
+
+    Label1 = new QLabel(QStringLiteral("Serviço"), fields);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setBuddy(DBEdit1);
+    Label2 = new QLabel(QStringLiteral("Código"), fields);
+    Label2->setObjectName(QStringLiteral("Label2"));
+
+    const int codeWidth = fontMetrics().horizontalAdvance(QLatin1Char('0')) * 14;
+    DBEdit1->setFixedWidth(codeWidth);
+    DBEdit3->setFixedWidth(codeWidth);
+
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(DBEdit1, 0, 1);
+    grid->addWidget(btServico, 0, 2);
+    grid->addWidget(DBEdit2, 0, 3);
+    grid->addWidget(Label2, 1, 0);
+    grid->addWidget(DBEdit3, 1, 1);
+    grid->setColumnStretch(3, 1);
+    contentLayout()->addWidget(fields);
+    contentLayout()->addStretch();
+
+    DBEdit1->onExit = [this] {
+        DBEdit1Exit();
+    };
+    ui::onClick(btServico, [this] { btServicoClick(); });
+
+    Q_Item_Servico_Terceiro_->beforePost = [this](db::Query &query) {
+        Q_Item_Servico_TerceiroBeforePost(query);
+    };
+    Q_Item_Servico_Terceiro_->onNewRecord = [this](db::Query &query) {
+        Q_Item_Servico_TerceiroNewRecord(query);
+    };
+
+    FirstTabField = DBEdit1;
+    resize(520, 170);
+}
+
+bool TF_Item_Servico_Terceiro::formKeyPress(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::NoModifier &&
+        focusWidget() == DBEdit1) {
+        btServico->click();
+        return true;
+    }
+    return TF_DetailGrid2::formKeyPress(event);
+}
+
+void TF_Item_Servico_Terceiro::DBEdit1Exit()
+{
+    if (!isEditing(Q_Item_Servico_Terceiro_))
+        return;
+    db::Query &query = *Q_Item_Servico_Terceiro_;
+    const db::Field codigo = query.fieldByName(QStringLiteral("CODIGO_SERVICO"));
+    db::Field descricao = query.fieldByName(QStringLiteral("DESCRICAO"));
+    if (codigo.asString().trimmed().isEmpty()) {
+        descricao.clear();
+        return;
+    }
+    const QVariant found =
+        BuscaValor(QStringLiteral("KORVA_MAN.Servico"), QStringLiteral("Descricao"),
+                   QStringLiteral("Codigo_Servico"), codigo.value());
+    if (found.isNull()) {
+        warn(QStringLiteral("Serviço inválido ou não cadastrado!"));
+        descricao.clear();
+        DBEdit1->setFocus();
+        ui::abortAction();
+    }
+    descricao.setValue(found);
+}
+
+void TF_Item_Servico_Terceiro::btServicoClick()
+{
+    framework::TF_PesquisaGlobal *search = module::globals().F_PesquisaGlobal;
+    if (!search)
+        return;
+    search->Query->close();
+    search->Query->setSql(QStringLiteral("SELECT DESCRICAO \"Descrição\", CODIGO_SERVICO "
+                                         "\"Código\", %1 \"Tipo\" FROM KORVA_MAN.SERVICO "
+                                         "WHERE UPPER(DESCRICAO) LIKE :WordSearch "
+                                         "ORDER BY DESCRICAO")
+                              .arg(tipoServicoSql()));
+    search->ResultField = 2;
+    search->WordSearch = true;
+    const QVariant codigo = search->Open();
+    if (codigo.isNull() || !isEditing(Q_Item_Servico_Terceiro_))
+        return;
+    Q_Item_Servico_Terceiro_->fieldByName(QStringLiteral("CODIGO_SERVICO")).setValue(codigo);
+    DBEdit1Exit();
+}
+
+void TF_Item_Servico_Terceiro::Q_Item_Servico_TerceiroBeforePost(db::Query &query)
+{
+    const QString situacao = Q_Ordem_Servico_.fieldByName(QStringLiteral("SITUACAO")).asString();
+    if (situacao == QStringLiteral("E")) {
+        warn(QStringLiteral("Ordem de Serviço Encerrada!"));
+        ui::abortAction();
+    }
+    if (situacao == QStringLiteral("P")) {
+        warn(QStringLiteral("Ordem de Serviço Pré-Encerrada!"));
+        ui::abortAction();
+    }
+    const QVariant codigo = query.fieldByName(QStringLiteral("CODIGO_SERVICO")).value();
+    if (codigo.isNull() || codigo.toString().trimmed().isEmpty()) {
+        warn(QStringLiteral("É necessário informar o Serviço!"));
+        if (!DBEdit1->hasFocus() && DBEdit1->isVisible() && DBEdit1->isEnabled())
+            DBEdit1->setFocus();
+        ui::abortAction();
+    }
+    // A code that finds no service would store a line that the list's join then hides.
+    const QVariant servico =
+        BuscaValor(QStringLiteral("KORVA_MAN.Servico"), QStringLiteral("Sequencial_Servico"),
+                   QStringLiteral("Codigo_Servico"), codigo);
+    if (servico.isNull()) {
+        warn(QStringLiteral("Serviço inválido ou não cadastrado!"));
+        if (!DBEdit1->hasFocus() && DBEdit1->isVisible() && DBEdit1->isEnabled())
+            DBEdit1->setFocus();
+        ui::abortAction();
+    }
+    query.fieldByName(QStringLiteral("SEQUENCIAL_SERVICO")).setValue(servico);
+}
+
+void TF_Item_Servico_Terceiro::Q_Item_Servico_TerceiroNewRecord(db::Query &query)
+{
+    query.fieldByName(QStringLiteral("SEQUENCIAL_ITEM_SERVICO"))
+        .setValue(ProximoSequencial(QStringLiteral("korva_man.SQ_ITEM_SERVICO_TERCEIRO")));
+    query.fieldByName(QStringLiteral("SEQUENCIAL_SERVICO_TERCEIROS"))
+        .setValue(Q_Servico_Terceiro_.fieldByName(QStringLiteral("SEQUENCIAL_SERVICO_TERCEIROS"))
+                      .value());
+}
+
+} // namespace korva::service_orders
