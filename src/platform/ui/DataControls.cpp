@@ -484,7 +484,12 @@ void DBDateEdit::showValue(const QVariant &value)
 QVariant DBDateEdit::controlValue() const
 {
     const QDate date = checkedDate();
-    return date.isValid() ? QVariant(date.startOfDay()) : QVariant();
+    if (!date.isValid())
+        return {};
+    // Only the date is shown: a stored time of day stays as it was.
+    const std::optional<db::Field> stored = field();
+    const QDateTime before = stored && !stored->isNull() ? stored->asDateTime() : QDateTime();
+    return QDateTime(date, before.isValid() ? before.time() : QTime(0, 0));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -136,11 +136,14 @@ TEST_F(DataControlsTest, TypingEditsTheDatasetAndLeavingWritesTheField)
     EXPECT_EQ(fieldText("TAG"), "X-10");
     EXPECT_EQ(exits, QStringList{"TAG"});
 
+    // Only the date is typed: the stored time of day stays.
+    equipment.fieldByName(QStringLiteral("INSTALACAO"))
+        .setValue(QDateTime(QDate(2021, 3, 5), QTime(14, 30)));
     installed->selectAll();
     QTest::keyClicks(installed, QStringLiteral("01022024"));
     leaveTo(cost);
     EXPECT_EQ(equipment.fieldByName(QStringLiteral("INSTALACAO")).asDateTime(),
-              QDate(2024, 2, 1).startOfDay());
+              QDateTime(QDate(2024, 2, 1), QTime(14, 30)));
     EXPECT_EQ(exits, (QStringList{"TAG", "INSTALACAO"}));
 
     // Numbers are read with the workstation's separator; an emptied edit stores null.
