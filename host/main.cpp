@@ -7,9 +7,11 @@
 #include "Screenshot.h"
 
 #include <QApplication>
+#include <QTemporaryFile>
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 using namespace korva::host;
 
@@ -19,6 +21,20 @@ int fail(const QString &message)
 {
     std::fprintf(stderr, "korva-host: %s\n", qPrintable(message));
     return 1;
+}
+
+// A screen without a display, of a common laptop's size rather than the offscreen plugin's
+// 800x800, so that a screenshot shows the window as a user sees it. Nothing when the file
+// cannot be written: the plugin's own screen then serves.
+std::unique_ptr<QTemporaryFile> offscreenScreen()
+{
+    auto file = std::make_unique<QTemporaryFile>();
+    if (!file->open())
+        return nullptr;
+    file->write(R"({"screens": [{"name": "korva", "x": 0, "y": 0, "width": 1366, "height": 768,
+                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file->flush();
+    return file;
 }
 
 } // namespace
@@ -40,8 +56,13 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    if (!options->screenshot.isEmpty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QTemporaryFile> screen;
+    if (!options->screenshot.isEmpty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        screen = offscreenScreen();
+        qputenv("QT_QPA_PLATFORM", screen
+                                       ? "offscreen:configfile=" + screen->fileName().toLocal8Bit()
+                                       : QByteArray("offscreen"));
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korva"));
     QApplication::setApplicationDisplayName(QStringLiteral("KORVA"));
