@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "Messages.h"
+#include "ScreenParts.h"
 #include "U_KORVA.h"
 #include "U_KORVA_Controles.h"
 
@@ -47,16 +48,6 @@ db::UpdateSql updateSql(const CodeTable &t)
                         QStringLiteral(" WHERE ") + t.keyColumn + QStringLiteral(" = :OLD_") +
                             t.keyColumn};
     return update;
-}
-
-ui::DBEdit *fieldEdit(QWidget *parent, const QString &name, ui::DataSource &source,
-                      const QString &field)
-{
-    auto *edit = new ui::DBEdit(parent);
-    edit->setObjectName(name);
-    edit->setDataSource(&source);
-    edit->setDataField(field);
-    return edit;
 }
 
 CodeTable maintenanceTypes()
@@ -152,10 +143,10 @@ CodeTableRecord::CodeTableRecord(const CodeTable &table, ui::DataSource &source,
     fields->setContentsMargins(12, 12, 12, 12);
     fields->setHorizontalSpacing(10);
     fields->setVerticalSpacing(8);
-    DBEdit1 = fieldEdit(clientArea(), QStringLiteral("DBEdit1"), source, table.codeColumn);
+    DBEdit1 = boundEdit(clientArea(), QStringLiteral("DBEdit1"), source, table.codeColumn);
     DBEdit1->setMaximumWidth(110);
     DBEdit2 =
-        fieldEdit(clientArea(), QStringLiteral("DBEdit2"), source, QStringLiteral("DESCRICAO"));
+        boundEdit(clientArea(), QStringLiteral("DBEdit2"), source, QStringLiteral("DESCRICAO"));
     fields->addRow(QStringLiteral("Código"), DBEdit1);
     fields->addRow(QStringLiteral("Descrição"), DBEdit2);
     contentLayout()->addLayout(fields);

@@ -2,9 +2,7 @@
 
 #include "DataControls.h"
 #include "DataSource.h"
-#include "Library.h"
-#include "Messages.h"
-#include "TF_PesquisaGlobal.h"
+#include "ScreenParts.h"
 #include "U_KORVA.h"
 
 #include <QGridLayout>
@@ -16,17 +14,6 @@
 namespace korva::service_orders {
 
 namespace {
-
-bool isEditing(const db::Query *query)
-{
-    return query &&
-           (query->state() == db::DatasetState::Edit || query->state() == db::DatasetState::Insert);
-}
-
-void warn(const QString &text)
-{
-    ui::MessageDlg(text, ui::MsgDlgType::Warning, ui::MsgDlgButton::Ok);
-}
 
 // The service types by their letter, as the search shows them.
 struct TipoServico
@@ -48,25 +35,6 @@ QString tipoServicoSql()
         sql += QStringLiteral(", '%1', '%2'")
                    .arg(QString::fromUtf8(tipo.letra), QString::fromUtf8(tipo.texto));
     return sql + QStringLiteral(", 'Tipo')");
-}
-
-ui::DBEdit *boundEdit(QWidget *parent, const QString &name, ui::DataSource *source,
-                      const QString &field)
-{
-    auto *edit = new ui::DBEdit(parent);
-    edit->setObjectName(name);
-    edit->setDataSource(source);
-    edit->setDataField(field);
-    return edit;
-}
-
-void makeDisplayOnly(ui::DBEdit *edit)
-{
-    edit->setReadOnly(true);
-    edit->setFocusPolicy(Qt::NoFocus);
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    edit->setPalette(palette);
 }
 
 } // namespace
@@ -119,23 +87,16 @@ TF_Item_Servico_Terceiro::TF_Item_Servico_Terceiro(ui::DataSource &DS_Item_Servi
     setWindowTitle(QStringLiteral("Item Serviço Terceiro"));
 
     ui::DataSource *source = &DS_Item_Servico_Terceiro;
-    auto *fields = new QWidget(clientArea());
-    fields->setObjectName(QStringLiteral("Panel_Campos"));
-    auto *grid = new QGridLayout(fields);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(6);
+    QGridLayout *grid = fieldsPanel(clientArea());
+    QWidget *fields = grid->parentWidget();
 
     DBEdit1 =
-        boundEdit(fields, QStringLiteral("DBEdit1"), source, QStringLiteral("CODIGO_SERVICO"));
-    btServico = new ui::SpeedButton(QStringLiteral("btServico"), QString(),
-                                    QStringLiteral("Pesquisa o serviço (F3)"), fields);
-    btServico->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    btServico->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    btServico->setAutoRaise(false);
-    DBEdit2 = boundEdit(fields, QStringLiteral("DBEdit2"), source, QStringLiteral("DESCRICAO"));
+        boundEdit(fields, QStringLiteral("DBEdit1"), *source, QStringLiteral("CODIGO_SERVICO"));
+    btServico = searchButton(fields, QStringLiteral("btServico"),
+                             QStringLiteral("Pesquisa o serviço (F3)"));
+    DBEdit2 = boundEdit(fields, QStringLiteral("DBEdit2"), *source, QStringLiteral("DESCRICAO"));
     makeDisplayOnly(DBEdit2);
-    DBEdit3 = boundEdit(fields, QStringLiteral("DBEdit3"), source,
+    DBEdit3 = boundEdit(fields, QStringLiteral("DBEdit3"), *source,
                         QStringLiteral("SEQUENCIAL_ITEM_SERVICO"));
     makeDisplayOnly(DBEdit3);
 
@@ -190,38 +151,25 @@ void TF_Item_Servico_Terceiro::DBEdit1Exit()
     if (!isEditing(Q_Item_Servico_Terceiro_))
         return;
     db::Query &query = *Q_Item_Servico_Terceiro_;
-    const db::Field codigo = query.fieldByName(QStringLiteral("CODIGO_SERVICO"));
-    db::Field descricao = query.fieldByName(QStringLiteral("DESCRICAO"));
-    if (codigo.asString().trimmed().isEmpty()) {
-        descricao.clear();
-        return;
-    }
-    const QVariant found =
-        BuscaValor(QStringLiteral("KORVA_MAN.Servico"), QStringLiteral("Descricao"),
-                   QStringLiteral("Codigo_Servico"), codigo.value());
-    if (found.isNull()) {
-        warn(QStringLiteral("Serviço inválido ou não cadastrado!"));
-        descricao.clear();
-        DBEdit1->setFocus();
-        ui::abortAction();
-    }
-    descricao.setValue(found);
+    const QVariant codigo = query.fieldByName(QStringLiteral("CODIGO_SERVICO")).value();
+    lookUpDescription(
+        codigo, query.fieldByName(QStringLiteral("DESCRICAO")),
+        [&] {
+            return BuscaValor(QStringLiteral("KORVA_MAN.Servico"), QStringLiteral("Descricao"),
+                              QStringLiteral("Codigo_Servico"), codigo);
+        },
+        QStringLiteral("Serviço"), DBEdit1);
 }
 
 void TF_Item_Servico_Terceiro::btServicoClick()
 {
-    framework::TF_PesquisaGlobal *search = module::globals().F_PesquisaGlobal;
-    if (!search)
-        return;
-    search->Query->close();
-    search->Query->setSql(QStringLiteral("SELECT DESCRICAO \"Descrição\", CODIGO_SERVICO "
-                                         "\"Código\", %1 \"Tipo\" FROM KORVA_MAN.SERVICO "
-                                         "WHERE UPPER(DESCRICAO) LIKE :WordSearch "
-                                         "ORDER BY DESCRICAO")
-                              .arg(tipoServicoSql()));
-    search->ResultField = 2;
-    search->WordSearch = true;
-    const QVariant codigo = search->Open();
+    const QVariant codigo =
+        runSearch(QStringLiteral("SELECT DESCRICAO \"Descrição\", CODIGO_SERVICO "
+                                 "\"Código\", %1 \"Tipo\" FROM KORVA_MAN.SERVICO "
+                                 "WHERE UPPER(DESCRICAO) LIKE :WordSearch "
+                                 "ORDER BY DESCRICAO")
+                      .arg(tipoServicoSql()),
+                  2, true);
     if (codigo.isNull() || !isEditing(Q_Item_Servico_Terceiro_))
         return;
     Q_Item_Servico_Terceiro_->fieldByName(QStringLiteral("CODIGO_SERVICO")).setValue(codigo);
@@ -230,20 +178,11 @@ void TF_Item_Servico_Terceiro::btServicoClick()
 
 void TF_Item_Servico_Terceiro::Q_Item_Servico_TerceiroBeforePost(db::Query &query)
 {
-    const QString situacao = Q_Ordem_Servico_.fieldByName(QStringLiteral("SITUACAO")).asString();
-    if (situacao == QStringLiteral("E")) {
-        warn(QStringLiteral("Ordem de Serviço Encerrada!"));
-        ui::abortAction();
-    }
-    if (situacao == QStringLiteral("P")) {
-        warn(QStringLiteral("Ordem de Serviço Pré-Encerrada!"));
-        ui::abortAction();
-    }
+    refuseClosedOrder(Q_Ordem_Servico_);
     const QVariant codigo = query.fieldByName(QStringLiteral("CODIGO_SERVICO")).value();
     if (codigo.isNull() || codigo.toString().trimmed().isEmpty()) {
         warn(QStringLiteral("É necessário informar o Serviço!"));
-        if (!DBEdit1->hasFocus() && DBEdit1->isVisible() && DBEdit1->isEnabled())
-            DBEdit1->setFocus();
+        focusField(DBEdit1);
         ui::abortAction();
     }
     // A code that finds no service would store a line that the list's join then hides.
@@ -252,8 +191,7 @@ void TF_Item_Servico_Terceiro::Q_Item_Servico_TerceiroBeforePost(db::Query &quer
                    QStringLiteral("Codigo_Servico"), codigo);
     if (servico.isNull()) {
         warn(QStringLiteral("Serviço inválido ou não cadastrado!"));
-        if (!DBEdit1->hasFocus() && DBEdit1->isVisible() && DBEdit1->isEnabled())
-            DBEdit1->setFocus();
+        focusField(DBEdit1);
         ui::abortAction();
     }
     query.fieldByName(QStringLiteral("SEQUENCIAL_SERVICO")).setValue(servico);

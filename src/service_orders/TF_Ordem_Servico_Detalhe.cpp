@@ -1,11 +1,10 @@
 #include "TF_Ordem_Servico_Detalhe.h"
 
 #include "CodeTables.h"
-#include "Library.h"
 #include "Messages.h"
 #include "OrdemServicoTexts.h"
+#include "ScreenParts.h"
 #include "TF_Ordem_Servico.h"
-#include "TF_PesquisaGlobal.h"
 #include "TF_Procedimento_Padrao.h"
 #include "TF_Servico_Terceiro.h"
 #include "U_KORVA.h"
@@ -28,12 +27,6 @@
 namespace korva::service_orders {
 
 namespace {
-
-bool emEdicao(const db::Query *query)
-{
-    return query &&
-           (query->state() == db::DatasetState::Edit || query->state() == db::DatasetState::Insert);
-}
 
 bool vazio(const QVariant &value)
 {
@@ -178,16 +171,6 @@ ui::DBGrid *grade(const QString &name, ui::DataSource *source, QWidget *parent)
     return grid;
 }
 
-ui::SpeedButton *botaoPesquisa(const QString &name, QWidget *parent)
-{
-    auto *button =
-        new ui::SpeedButton(name, QStringLiteral("..."), QStringLiteral("Pesquisa (F3)"), parent);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(false);
-    button->setFixedWidth(26);
-    return button;
-}
-
 ui::SpeedButton *botaoTabela(const QString &name, QWidget *parent)
 {
     auto *button = new ui::SpeedButton(name, QString(), QStringLiteral("Tabela"), parent);
@@ -240,7 +223,7 @@ db::Query &TF_Ordem_Servico_Detalhe::ordem() const
 
 bool TF_Ordem_Servico_Detalhe::editando() const
 {
-    return emEdicao(lista_.Q_Ordem_Servico);
+    return isEditing(lista_.Q_Ordem_Servico);
 }
 
 // ---- queries --------------------------------------------------------------------------
@@ -437,13 +420,13 @@ void TF_Ordem_Servico_Detalhe::buildHeader()
     const auto descricao = [header](const QString &field) {
         auto *e = new ui::DBEdit(header);
         e->setObjectName(QStringLiteral("DBText_") + field);
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        QPalette palette = e->palette();
-        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-        e->setPalette(palette);
+        makeDisplayOnly(e);
         e->setProperty("descricao", field);
         return e;
+    };
+
+    const auto botaoPesquisa = [header](const QString &name) {
+        return searchButton(header, name, QStringLiteral("Pesquisa (F3)"), SearchLook::Dots);
     };
 
     // A code row: label, code, search, description and, for code tables, the table button.
@@ -475,7 +458,7 @@ void TF_Ordem_Servico_Detalhe::buildHeader()
     grid->addWidget(label(QStringLiteral("Número Ordem Serviço")), 0, 0);
     grid->addWidget(DBEdit1, 0, 1, Qt::AlignLeft);
     DBEdit11 = edit(QStringLiteral("DBEdit11"), 60);
-    SpeedButton5 = botaoPesquisa(QStringLiteral("SpeedButton5"), header);
+    SpeedButton5 = botaoPesquisa(QStringLiteral("SpeedButton5"));
     codigo(0, 2, QStringLiteral("Empresa"), DBEdit11, SpeedButton5,
            QStringLiteral("RAZAO_SOCIAL_EMPRESA"), nullptr);
 
@@ -501,54 +484,54 @@ void TF_Ordem_Servico_Detalhe::buildHeader()
     // Rows 3-8: the codes, in two columns
     constexpr int codeWidth = 90;
     DBEdit3 = edit(QStringLiteral("DBEdit3"), codeWidth);
-    btForne = botaoPesquisa(QStringLiteral("btForne"), header);
+    btForne = botaoPesquisa(QStringLiteral("btForne"));
     codigo(3, 0, QStringLiteral("Solicitante"), DBEdit3, btForne,
            QStringLiteral("NOME_FUNCIONARIO"), nullptr);
     DBEdit9 = edit(QStringLiteral("DBEdit9"), codeWidth);
-    btObjeto_Industria = botaoPesquisa(QStringLiteral("btObjeto_Industria"), header);
+    btObjeto_Industria = botaoPesquisa(QStringLiteral("btObjeto_Industria"));
     codigo(4, 0, QStringLiteral("Equipamento"), DBEdit9, btObjeto_Industria,
            QStringLiteral("DESCRICAO_OBJETO_INDUSTRIA"), nullptr);
     DBEdit10 = edit(QStringLiteral("DBEdit10"), codeWidth);
-    btObjeto_Custo = botaoPesquisa(QStringLiteral("btObjeto_Custo"), header);
+    btObjeto_Custo = botaoPesquisa(QStringLiteral("btObjeto_Custo"));
     codigo(5, 0, QStringLiteral("Objeto Custo"), DBEdit10, btObjeto_Custo,
            QStringLiteral("DESCRICAO_OBJETO_CUSTO"), nullptr);
     DBEdit5 = edit(QStringLiteral("DBEdit5"), codeWidth);
-    btTipo_Manutencao = botaoPesquisa(QStringLiteral("btTipo_Manutencao"), header);
+    btTipo_Manutencao = botaoPesquisa(QStringLiteral("btTipo_Manutencao"));
     SpeedButton4 = botaoTabela(QStringLiteral("SpeedButton4"), header);
     codigo(6, 0, QStringLiteral("Tipo Manutenção"), DBEdit5, btTipo_Manutencao,
            QStringLiteral("DESCRICAO_TIPO_MANUTENCAO"), SpeedButton4);
     DBEdit4 = edit(QStringLiteral("DBEdit4"), codeWidth);
-    btRisco = botaoPesquisa(QStringLiteral("btRisco"), header);
+    btRisco = botaoPesquisa(QStringLiteral("btRisco"));
     SpeedButton3 = botaoTabela(QStringLiteral("SpeedButton3"), header);
     codigo(7, 0, QStringLiteral("Risco"), DBEdit4, btRisco, QStringLiteral("DESCRICAO_RISCO"),
            SpeedButton3);
     DBEdit7 = edit(QStringLiteral("DBEdit7"), codeWidth);
-    btSeguranca = botaoPesquisa(QStringLiteral("btSeguranca"), header);
+    btSeguranca = botaoPesquisa(QStringLiteral("btSeguranca"));
     SpeedButton8 = botaoTabela(QStringLiteral("SpeedButton8"), header);
     codigo(8, 0, QStringLiteral("EPI's"), DBEdit7, btSeguranca,
            QStringLiteral("DESCRICAO_SEGURANCA"), SpeedButton8);
 
     DBEdit8 = edit(QStringLiteral("DBEdit8"), codeWidth);
-    btProvidencia = botaoPesquisa(QStringLiteral("btProvidencia"), header);
+    btProvidencia = botaoPesquisa(QStringLiteral("btProvidencia"));
     SpeedButton10 = botaoTabela(QStringLiteral("SpeedButton10"), header);
     codigo(3, 2, QStringLiteral("Providência"), DBEdit8, btProvidencia,
            QStringLiteral("DESCRICAO_PROVIDENCIA"), SpeedButton10);
     DBEdit6 = edit(QStringLiteral("DBEdit6"), codeWidth);
-    btPrioridade = botaoPesquisa(QStringLiteral("btPrioridade"), header);
+    btPrioridade = botaoPesquisa(QStringLiteral("btPrioridade"));
     SpeedButton6 = botaoTabela(QStringLiteral("SpeedButton6"), header);
     codigo(4, 2, QStringLiteral("Prioridade"), DBEdit6, btPrioridade,
            QStringLiteral("DESCRICAO_PRIORIDADE"), SpeedButton6);
     DBEdit13 = edit(QStringLiteral("DBEdit13"), codeWidth);
-    btProcedimento = botaoPesquisa(QStringLiteral("btProcedimento"), header);
+    btProcedimento = botaoPesquisa(QStringLiteral("btProcedimento"));
     SpeedButton1 = botaoTabela(QStringLiteral("SpeedButton1"), header);
     codigo(5, 2, QStringLiteral("Procedimento"), DBEdit13, btProcedimento,
            QStringLiteral("DESCRICAO_PROCEDIMENTO_PADRAO"), SpeedButton1);
     DBEdit12 = edit(QStringLiteral("DBEdit12"), codeWidth);
-    b_responsavel = botaoPesquisa(QStringLiteral("b_responsavel"), header);
+    b_responsavel = botaoPesquisa(QStringLiteral("b_responsavel"));
     codigo(6, 2, QStringLiteral("Resp Manutenção 1"), DBEdit12, b_responsavel,
            QStringLiteral("NOME_RESPONSAVEL_MANUTENCAO"), nullptr);
     DBEdit14 = edit(QStringLiteral("DBEdit14"), codeWidth);
-    b_responsavel2 = botaoPesquisa(QStringLiteral("b_responsavel2"), header);
+    b_responsavel2 = botaoPesquisa(QStringLiteral("b_responsavel2"));
     codigo(7, 2, QStringLiteral("Resp Manutenção 2"), DBEdit14, b_responsavel2,
            QStringLiteral("NOME_RESPONSAVEL2_MANUTENCAO"), nullptr);
 
@@ -980,7 +963,7 @@ void TF_Ordem_Servico_Detalhe::reabreConsultas()
 
 void TF_Ordem_Servico_Detalhe::Grava()
 {
-    if (emEdicao(Q_MaoObra))
+    if (isEditing(Q_MaoObra))
         Q_MaoObra->post();
     TF_DetailGrid2::Grava();
 }
@@ -1105,8 +1088,7 @@ void TF_Ordem_Servico_Detalhe::buscaObjetoIndustria()
     atribui(q, QStringLiteral("DESCRICAO_OBJETO_INDUSTRIA"), descricao);
     atribui(q, QStringLiteral("SEQUENCIAL_OBJETO_INDUSTRIA"), chave);
     if (chave.isNull()) {
-        ui::MessageDlg(QStringLiteral("Equipamento inválido ou não cadastrado!"),
-                       ui::MsgDlgType::Warning, ui::MsgDlgButton::Ok);
+        warn(QStringLiteral("Equipamento inválido ou não cadastrado!"));
         DBEdit9->setFocus();
         ui::abortAction();
     }
@@ -1176,14 +1158,7 @@ void TF_Ordem_Servico_Detalhe::mostraServicoTerceiros()
 
 void TF_Ordem_Servico_Detalhe::pesquisa(ui::DBEdit *edit, const QString &sql, bool comoTexto)
 {
-    framework::TF_PesquisaGlobal *dialog = module::globals().F_PesquisaGlobal;
-    if (!dialog)
-        return;
-    dialog->Query->close();
-    dialog->Query->setSql(sql);
-    dialog->ResultField = 2;
-    dialog->WordSearch = true;
-    const QVariant valor = dialog->Open();
+    const QVariant valor = runSearch(sql, 2, true);
     if (!editando() || valor.isNull())
         return;
     ordem().fieldByName(edit->dataField()).setValue(comoTexto ? QVariant(valor.toString()) : valor);
@@ -1254,7 +1229,7 @@ void TF_Ordem_Servico_Detalhe::b_adicionaClick()
 void TF_Ordem_Servico_Detalhe::b_modificaClick()
 {
     gravaOrdemNova(false);
-    if (emEdicao(Q_MaoObra) || Q_MaoObra->isEmpty())
+    if (isEditing(Q_MaoObra) || Q_MaoObra->isEmpty())
         return;
     Q_MaoObra->edit();
     grdMaoObra->setReadOnly(false);

@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "Messages.h"
+#include "ScreenParts.h"
 #include "U_KORVA.h"
 
 #include <QFormLayout>
@@ -34,16 +35,6 @@ CodeTable procedures()
     return t;
 }
 
-ui::DBEdit *fieldEdit(QWidget *parent, const QString &name, ui::DataSource &source,
-                      const QString &field)
-{
-    auto *edit = new ui::DBEdit(parent);
-    edit->setObjectName(name);
-    edit->setDataSource(&source);
-    edit->setDataField(field);
-    return edit;
-}
-
 QFormLayout *fieldsLayout()
 {
     auto *fields = new QFormLayout;
@@ -51,12 +42,6 @@ QFormLayout *fieldsLayout()
     fields->setHorizontalSpacing(10);
     fields->setVerticalSpacing(8);
     return fields;
-}
-
-bool isEditing(const db::Query *query)
-{
-    return query &&
-           (query->state() == db::DatasetState::Edit || query->state() == db::DatasetState::Insert);
 }
 
 } // namespace
@@ -73,14 +58,14 @@ TF_Procedimento_Padrao_Detalhe_Item::TF_Procedimento_Padrao_Detalhe_Item(
 
     auto *fields = fieldsLayout();
     edtCodigo =
-        fieldEdit(clientArea(), QStringLiteral("edtCodigo"), DS_EtapasProcedimento, stepKey);
+        boundEdit(clientArea(), QStringLiteral("edtCodigo"), DS_EtapasProcedimento, stepKey);
     edtCodigo->setReadOnly(true);
     edtCodigo->setFocusPolicy(Qt::NoFocus);
     edtCodigo->setMaximumWidth(110);
-    edtOrdem = fieldEdit(clientArea(), QStringLiteral("edtOrdem"), DS_EtapasProcedimento,
+    edtOrdem = boundEdit(clientArea(), QStringLiteral("edtOrdem"), DS_EtapasProcedimento,
                          QStringLiteral("ORDEM"));
     edtOrdem->setMaximumWidth(110);
-    edtDescricao = fieldEdit(clientArea(), QStringLiteral("edtDescricao"), DS_EtapasProcedimento,
+    edtDescricao = boundEdit(clientArea(), QStringLiteral("edtDescricao"), DS_EtapasProcedimento,
                              QStringLiteral("DESCRICAO"));
     fields->addRow(QStringLiteral("Código"), edtCodigo);
     fields->addRow(QStringLiteral("Ordem"), edtOrdem);
@@ -105,11 +90,11 @@ TF_Procedimento_Padrao_Detalhe::TF_Procedimento_Padrao_Detalhe(ui::DataSource &D
 
     auto *fields = fieldsLayout();
     Codigo_Procedimento_Padrao =
-        fieldEdit(clientArea(), QStringLiteral("Codigo_Procedimento_Padrao"), DS_Procedimento,
+        boundEdit(clientArea(), QStringLiteral("Codigo_Procedimento_Padrao"), DS_Procedimento,
                   QStringLiteral("CODIGO_PROCEDIMENTO_PADRAO"));
     Codigo_Procedimento_Padrao->setMaxLength(15);
     Codigo_Procedimento_Padrao->setMaximumWidth(140);
-    DBEdit2 = fieldEdit(clientArea(), QStringLiteral("DBEdit2"), DS_Procedimento,
+    DBEdit2 = boundEdit(clientArea(), QStringLiteral("DBEdit2"), DS_Procedimento,
                         QStringLiteral("DESCRICAO"));
     fields->addRow(QStringLiteral("Código"), Codigo_Procedimento_Padrao);
     fields->addRow(QStringLiteral("Descrição"), DBEdit2);

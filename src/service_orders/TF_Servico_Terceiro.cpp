@@ -4,10 +4,8 @@
 #include "DataSource.h"
 #include "FormatFloat.h"
 #include "Grids.h"
-#include "Library.h"
-#include "Messages.h"
+#include "ScreenParts.h"
 #include "TF_Item_Servico_Terceiro.h"
-#include "TF_PesquisaGlobal.h"
 #include "U_KORVA.h"
 
 #include <QGridLayout>
@@ -24,28 +22,6 @@
 namespace korva::service_orders {
 
 namespace {
-
-const QString situacaoEncerrada = QStringLiteral("E");
-const QString situacaoPreEncerrada = QStringLiteral("P");
-
-bool isEditing(const db::Query *query)
-{
-    return query &&
-           (query->state() == db::DatasetState::Edit || query->state() == db::DatasetState::Insert);
-}
-
-void warn(const QString &text)
-{
-    ui::MessageDlg(text, ui::MsgDlgType::Warning, ui::MsgDlgButton::Ok);
-}
-
-// A refused post brings the user to the field, unless the field cannot take the focus (the
-// window is not showing) or already has it.
-void focusField(QWidget *control)
-{
-    if (control && !control->hasFocus() && control->isVisible() && control->isEnabled())
-        control->setFocus();
-}
 
 // The value as money (",0.00"), typed with the workstation's separators.
 class ValueEdit : public ui::DBEdit
@@ -73,35 +49,6 @@ protected:
         return value;
     }
 };
-
-ui::DBEdit *boundEdit(QWidget *parent, const QString &name, ui::DataSource *source,
-                      const QString &field)
-{
-    auto *edit = new ui::DBEdit(parent);
-    edit->setObjectName(name);
-    edit->setDataSource(source);
-    edit->setDataField(field);
-    return edit;
-}
-
-// A description beside a code: shown, never typed, and skipped by Enter and Tab.
-void makeDisplayOnly(ui::DBEdit *edit)
-{
-    edit->setReadOnly(true);
-    edit->setFocusPolicy(Qt::NoFocus);
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    edit->setPalette(palette);
-}
-
-ui::SpeedButton *searchButton(QWidget *parent, const QString &name, const QString &hint)
-{
-    auto *button = new ui::SpeedButton(name, QString(), hint, parent);
-    button->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setAutoRaise(false);
-    return button;
-}
 
 QLabel *fieldLabel(QWidget *parent, const QString &name, const QString &caption, QWidget *buddy)
 {
@@ -181,26 +128,22 @@ TF_Servico_Terceiro::TF_Servico_Terceiro(ui::DataSource &DS_Servico_Terceiro,
 
     // ---- the service's fields
     ui::DataSource *source = &DS_Servico_Terceiro;
-    auto *fields = new QWidget(clientArea());
-    fields->setObjectName(QStringLiteral("Panel_Campos"));
-    auto *grid = new QGridLayout(fields);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(6);
+    QGridLayout *grid = fieldsPanel(clientArea());
+    QWidget *fields = grid->parentWidget();
 
-    DBEdit1 = boundEdit(fields, QStringLiteral("DBEdit1"), source, QStringLiteral("NUMERO_TAG"));
+    DBEdit1 = boundEdit(fields, QStringLiteral("DBEdit1"), *source, QStringLiteral("NUMERO_TAG"));
     DBEdit1->setMaxLength(30);
     btEquipamento = searchButton(fields, QStringLiteral("btEquipamento"),
                                  QStringLiteral("Pesquisa o equipamento (F3)"));
-    DBEdit2 = boundEdit(fields, QStringLiteral("DBEdit2"), source, QStringLiteral("DESCRICAO"));
+    DBEdit2 = boundEdit(fields, QStringLiteral("DBEdit2"), *source, QStringLiteral("DESCRICAO"));
     makeDisplayOnly(DBEdit2);
     Label1 = fieldLabel(fields, QStringLiteral("Label1"), QStringLiteral("Equipamento"), DBEdit1);
 
     DBEdit3 =
-        boundEdit(fields, QStringLiteral("DBEdit3"), source, QStringLiteral("CODIGO_FORNECEDOR"));
+        boundEdit(fields, QStringLiteral("DBEdit3"), *source, QStringLiteral("CODIGO_FORNECEDOR"));
     btForne = searchButton(fields, QStringLiteral("btForne"),
                            QStringLiteral("Pesquisa o fornecedor (F3)"));
-    DBEdit4 = boundEdit(fields, QStringLiteral("DBEdit4"), source, QStringLiteral("RAZAO_SOCIAL"));
+    DBEdit4 = boundEdit(fields, QStringLiteral("DBEdit4"), *source, QStringLiteral("RAZAO_SOCIAL"));
     makeDisplayOnly(DBEdit4);
     Label2 = fieldLabel(fields, QStringLiteral("Label2"), QStringLiteral("Fornecedor"), DBEdit3);
 
@@ -211,7 +154,7 @@ TF_Servico_Terceiro::TF_Servico_Terceiro(ui::DataSource &DS_Servico_Terceiro,
     Label3 =
         fieldLabel(fields, QStringLiteral("Label3"), QStringLiteral("Data"), wwDBDateTimePicker1);
 
-    DBEdit5 = boundEdit(fields, QStringLiteral("DBEdit5"), source, QStringLiteral("DOCUMENTO"));
+    DBEdit5 = boundEdit(fields, QStringLiteral("DBEdit5"), *source, QStringLiteral("DOCUMENTO"));
     DBEdit5->setMaxLength(30);
     Label4 = fieldLabel(fields, QStringLiteral("Label4"), QStringLiteral("Documento"), DBEdit5);
 
@@ -374,21 +317,13 @@ void TF_Servico_Terceiro::DBEdit1Exit()
         return;
     db::Query &query = *Q_Servico_Terceiro_;
     const QString tag = query.fieldByName(QStringLiteral("NUMERO_TAG")).asString().trimmed();
-    db::Field descricao = query.fieldByName(QStringLiteral("DESCRICAO"));
-    if (tag.isEmpty()) {
-        descricao.clear();
-        return;
-    }
-    const QVariant found =
-        BuscaValor(QStringLiteral("KORVA_MAN.Objeto_Industria"), QStringLiteral("Descricao"),
-                   QStringLiteral("NUMERO_TAG"), tag);
-    if (found.isNull()) {
-        warn(QStringLiteral("Equipamento inválido ou não cadastrado!"));
-        descricao.clear();
-        DBEdit1->setFocus();
-        ui::abortAction();
-    }
-    descricao.setValue(found);
+    lookUpDescription(
+        tag, query.fieldByName(QStringLiteral("DESCRICAO")),
+        [&] {
+            return BuscaValor(QStringLiteral("KORVA_MAN.Objeto_Industria"),
+                              QStringLiteral("Descricao"), QStringLiteral("NUMERO_TAG"), tag);
+        },
+        QStringLiteral("Equipamento"), DBEdit1);
 }
 
 void TF_Servico_Terceiro::DBEdit3Exit()
@@ -396,51 +331,27 @@ void TF_Servico_Terceiro::DBEdit3Exit()
     if (!isEditing(Q_Servico_Terceiro_))
         return;
     db::Query &query = *Q_Servico_Terceiro_;
-    const db::Field codigo = query.fieldByName(QStringLiteral("CODIGO_FORNECEDOR"));
-    db::Field razaoSocial = query.fieldByName(QStringLiteral("RAZAO_SOCIAL"));
-    if (codigo.asString().trimmed().isEmpty()) {
-        razaoSocial.clear();
-        return;
-    }
-    const QVariant found =
-        BuscaValor(QStringLiteral("KORVA_MAT.Fornecedor"), QStringLiteral("Razao_Social"),
-                   QStringLiteral("Codigo_Fornecedor"), codigo.value());
-    if (found.isNull()) {
-        warn(QStringLiteral("Fornecedor inválido ou não cadastrado!"));
-        razaoSocial.clear();
-        DBEdit3->setFocus();
-        ui::abortAction();
-    }
-    razaoSocial.setValue(found);
+    const QVariant codigo = query.fieldByName(QStringLiteral("CODIGO_FORNECEDOR")).value();
+    lookUpDescription(
+        codigo, query.fieldByName(QStringLiteral("RAZAO_SOCIAL")),
+        [&] {
+            return BuscaValor(QStringLiteral("KORVA_MAT.Fornecedor"),
+                              QStringLiteral("Razao_Social"), QStringLiteral("Codigo_Fornecedor"),
+                              codigo);
+        },
+        QStringLiteral("Fornecedor"), DBEdit3);
 }
 
 // ---- searches --------------------------------------------------------------------------
-
-namespace {
-
-// The shared search on `sql`; the chosen column, or null when the user gave up.
-QVariant pesquisa(const QString &sql, int resultField, bool wordSearch)
-{
-    framework::TF_PesquisaGlobal *search = module::globals().F_PesquisaGlobal;
-    if (!search)
-        return {};
-    search->Query->close();
-    search->Query->setSql(sql);
-    search->ResultField = resultField;
-    search->WordSearch = wordSearch;
-    return search->Open();
-}
-
-} // namespace
 
 void TF_Servico_Terceiro::btEquipamentoClick()
 {
     // Any state: a service may be bought for equipment that is no longer active.
     const QVariant tag =
-        pesquisa(QStringLiteral("SELECT DESCRICAO \"Descrição\", NUMERO_TAG \"Número TAG\", "
-                                "CODIGO_CTE \"Código\" FROM KORVA_MAN.OBJETO_INDUSTRIA "
-                                "WHERE UPPER(DESCRICAO) LIKE :WordSearch ORDER BY DESCRICAO"),
-                 2, true);
+        runSearch(QStringLiteral("SELECT DESCRICAO \"Descrição\", NUMERO_TAG \"Número TAG\", "
+                                 "CODIGO_CTE \"Código\" FROM KORVA_MAN.OBJETO_INDUSTRIA "
+                                 "WHERE UPPER(DESCRICAO) LIKE :WordSearch ORDER BY DESCRICAO"),
+                  2, true);
     if (tag.isNull() || !isEditing(Q_Servico_Terceiro_))
         return;
     Q_Servico_Terceiro_->fieldByName(QStringLiteral("NUMERO_TAG")).setValue(tag);
@@ -449,11 +360,11 @@ void TF_Servico_Terceiro::btEquipamentoClick()
 
 void TF_Servico_Terceiro::btForneClick()
 {
-    const QVariant codigo =
-        pesquisa(QStringLiteral("SELECT RAZAO_SOCIAL \"Razão Social\", CODIGO_FORNECEDOR "
-                                "\"Código\" FROM KORVA_MAT.FORNECEDOR "
-                                "WHERE UPPER(RAZAO_SOCIAL) LIKE :WordSearch ORDER BY RAZAO_SOCIAL"),
-                 2, true);
+    const QVariant codigo = runSearch(
+        QStringLiteral("SELECT RAZAO_SOCIAL \"Razão Social\", CODIGO_FORNECEDOR "
+                       "\"Código\" FROM KORVA_MAT.FORNECEDOR "
+                       "WHERE UPPER(RAZAO_SOCIAL) LIKE :WordSearch ORDER BY RAZAO_SOCIAL"),
+        2, true);
     if (codigo.isNull() || !isEditing(Q_Servico_Terceiro_))
         return;
     Q_Servico_Terceiro_->fieldByName(QStringLiteral("CODIGO_FORNECEDOR")).setValue(codigo);
@@ -462,7 +373,7 @@ void TF_Servico_Terceiro::btForneClick()
 
 void TF_Servico_Terceiro::SpeedButton1Click()
 {
-    const QVariant valor = pesquisa(
+    const QVariant valor = runSearch(
         QStringLiteral("SELECT RPM, CV, VALOR FROM KORVA_MAN.REFERENCIA_PRECO ORDER BY RPM, CV"), 3,
         false);
     if (valor.isNull() || !isEditing(Q_Servico_Terceiro_))
@@ -508,15 +419,7 @@ void TF_Servico_Terceiro::excluiClick()
 
 void TF_Servico_Terceiro::Q_Servico_TerceiroBeforePost(db::Query &query)
 {
-    const QString situacao = Q_Ordem_Servico_.fieldByName(QStringLiteral("SITUACAO")).asString();
-    if (situacao == situacaoEncerrada) {
-        warn(QStringLiteral("Ordem de Serviço Encerrada!"));
-        ui::abortAction();
-    }
-    if (situacao == situacaoPreEncerrada) {
-        warn(QStringLiteral("Ordem de Serviço Pré-Encerrada!"));
-        ui::abortAction();
-    }
+    refuseClosedOrder(Q_Ordem_Servico_);
 
     struct Required
     {

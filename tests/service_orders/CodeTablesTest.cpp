@@ -14,39 +14,13 @@ using namespace korva::service_orders;
 
 namespace {
 
-// The window's keyboard, as the user's click on it would give it.
-void activate(QWidget &window)
-{
-    window.activateWindow();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
-}
-
-// Plain letters and digits: the key simulation knows no accented ones.
-void typeInto(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
-}
-
 class CodeTablesTest : public test::ServiceOrderFixture
 {
 protected:
     void SetUp() override
     {
         ServiceOrderFixture::SetUp();
-        errors.clear();
-        ui::setExceptionHook(
-            [this](QObject *, const std::exception &error) { errors << ui::errorText(error); });
-    }
-
-    void TearDown() override
-    {
-        ui::clearExceptionHook();
-        ServiceOrderFixture::TearDown();
+        captureErrors();
     }
 
     // The browse window shown as the record form shows it, its rows read.
@@ -63,8 +37,6 @@ protected:
         return rows(QStringLiteral("SELECT %1, %2, DESCRICAO FROM %3 ORDER BY %1")
                         .arg(table.keyColumn, table.codeColumn, table.table));
     }
-
-    QStringList errors;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -46,8 +46,7 @@ protected:
                                    "TO_DATE('2026-03-02', 'YYYY-MM-DD'), 'NF 90%1', 300)")
                         .arg(ordem));
         }
-        ui::setExceptionHook(
-            [this](QObject *, const std::exception &error) { errors << ui::errorText(error); });
+        captureErrors();
     }
 
     void TearDown() override
@@ -55,7 +54,6 @@ protected:
         window.reset(); // before the dataset it hangs its checks on
         source.reset();
         servicos.reset();
-        ui::clearExceptionHook();
         ServiceOrderFixture::TearDown();
     }
 
@@ -102,36 +100,11 @@ protected:
         setField(QStringLiteral("VALOR"), 640.0);
     }
 
-    // A window over another counts as active for qWaitForWindowActive as soon as its owner
-    // is; the keyboard is its own only once it is the active window itself.
-    static void activate(QWidget &shown)
-    {
-        shown.activateWindow();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shown.isActiveWindow(); }))
-            << shown.objectName().toStdString();
-    }
-
-    // Plain letters only: the key simulation knows no accented ones.
-    static void typeInto(QLineEdit *edit, const QString &text)
-    {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-    }
-
-    // Leaves `edit` for `next` as a click would, and lets a refused exit take the focus back.
-    static void leave(QWidget *next)
-    {
-        next->setFocus();
-        QApplication::processEvents();
-    }
-
     service_orders::TF_Ordem_Servico *list = nullptr;
     std::unique_ptr<db::Query> servicos;
     db::UpdateSql update;
     std::unique_ptr<ui::DataSource> source;
     std::unique_ptr<TF_Servico_Terceiro> window;
-    QStringList errors;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -146,10 +119,10 @@ TEST_F(OutsourcedServicesTest, FirstLineOfANewServiceSavesTheServiceFirst)
         activate(shown);
         EXPECT_EQ(QApplication::focusWidget(), w.DBEdit1);
         typeInto(w.DBEdit1, QStringLiteral("BMB-101"));
-        leave(w.DBEdit3);
+        leaveTo(w.DBEdit3);
         EXPECT_EQ(w.DBEdit2->text(), QStringLiteral("BOMBA CENTRIFUGA 101"));
         typeInto(w.DBEdit3, QStringLiteral("501"));
-        leave(w.DBEdit5);
+        leaveTo(w.DBEdit5);
         EXPECT_EQ(w.DBEdit4->text(), QStringLiteral("ELETRO MOTORES SUL LTDA"));
         setField(QStringLiteral("DATA"), QDateTime(QDate(2026, 3, 9), QTime()));
         typeInto(w.DBEdit5, QStringLiteral("NF 5001"));
@@ -254,14 +227,14 @@ TEST_F(OutsourcedServicesTest, UnknownCodesAreRefusedWhereTypedAndKeepTheFocus)
             SCOPED_TRACE(c.message.toStdString());
             dialogs.clear();
             typeInto(c.code, c.typed);
-            leave(w.DBEdit5);
+            leaveTo(w.DBEdit5);
             EXPECT_EQ(dialogs.texts(), QStringList{c.message});
             EXPECT_EQ(QApplication::focusWidget(), c.code);
             EXPECT_TRUE(c.description->text().isEmpty());
             typeInto(c.code,
                      c.code == w.DBEdit1 ? QStringLiteral("BMB-101") : QStringLiteral("500"));
         }
-        leave(w.DBEdit5);
+        leaveTo(w.DBEdit5);
 
         // The line window's only field is left by its save.
         modal.then([&](QDialog &line) {

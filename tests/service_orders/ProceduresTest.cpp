@@ -10,33 +10,13 @@ using namespace korva::service_orders;
 
 namespace {
 
-// The window's keyboard, as the user's click on it would give it.
-void activate(QWidget &window)
-{
-    window.activateWindow();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
-}
-
-// Plain letters and digits: the key simulation knows no accented ones.
-void typeInto(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
-}
-
 class ProceduresTest : public test::ServiceOrderFixture
 {
 protected:
     void SetUp() override
     {
         ServiceOrderFixture::SetUp();
-        errors.clear();
-        ui::setExceptionHook(
-            [this](QObject *, const std::exception &error) { errors << ui::errorText(error); });
+        captureErrors();
         browse = std::make_unique<TF_Procedimento_Padrao>();
         browse->show();
         activate(*browse);
@@ -48,7 +28,6 @@ protected:
     void TearDown() override
     {
         browse.reset();
-        ui::clearExceptionHook();
         ServiceOrderFixture::TearDown();
     }
 
@@ -71,7 +50,6 @@ protected:
     std::unique_ptr<TF_Procedimento_Padrao> browse;
     TF_Procedimento_Padrao_Detalhe *record = nullptr;
     TF_Procedimento_Padrao_Detalhe_Item *item = nullptr;
-    QStringList errors;
 };
 
 // ---------------------------------------------------------------------------------------

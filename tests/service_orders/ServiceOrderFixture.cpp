@@ -1,11 +1,14 @@
 #include "ServiceOrderFixture.h"
 
+#include "Guard.h"
 #include "Library.h"
 #include "TestConnection.h"
 #include "TF_Ordem_Servico.h"
 #include "WorkstationClock.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 
 namespace korva::test {
 
@@ -211,6 +214,8 @@ void ServiceOrderFixture::SetUp()
 
 void ServiceOrderFixture::TearDown()
 {
+    if (capturingErrors_)
+        ui::clearExceptionHook();
     LibExit();
     module::setWorkstationClock(nullptr);
 }
@@ -256,6 +261,40 @@ QStringList ServiceOrderFixture::rows(const QString &sql)
 void ServiceOrderFixture::execute(const QString &sql)
 {
     host.hostDatabase().execute(sql);
+}
+
+void ServiceOrderFixture::captureErrors()
+{
+    errors.clear();
+    ui::setExceptionHook(
+        [this](QObject *, const std::exception &error) { errors << ui::errorText(error); });
+    capturingErrors_ = true;
+}
+
+void ServiceOrderFixture::activate(QWidget &window)
+{
+    for (int i = 0; i < 10 && QApplication::activeWindow() != &window; ++i) {
+        window.activateWindow();
+        (void)QTest::qWaitForWindowActive(&window, 200);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(QApplication::activeWindow(), &window) << window.objectName().toStdString();
+}
+
+void ServiceOrderFixture::typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, text);
+}
+
+void ServiceOrderFixture::leaveTo(QWidget *next)
+{
+    next->setFocus();
+    QApplication::processEvents();
 }
 
 } // namespace korva::test

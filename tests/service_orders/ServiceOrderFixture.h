@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+class QLineEdit;
+class QWidget;
+
 namespace korva::service_orders {
 class TF_Ordem_Servico;
 }
@@ -53,6 +56,9 @@ namespace korva::test {
 //                                    of supplier 500 on BMB-101 (whose supplier is 501),
 //                                    document NF 4471, 1200.50, with a line of service 10
 //   9 N  ORDEM ANTIGA                company 1, opened 100 days before serverNow()
+//
+// It also drives the windows as the user does (keyboard, typing, leaving a control) and can
+// collect the errors that reach the application's handler instead of showing them.
 class ServiceOrderFixture : public ::testing::Test
 {
 protected:
@@ -69,12 +75,32 @@ protected:
     QStringList rows(const QString &sql);
     void execute(const QString &sql);
 
+    // From now on the errors that reach the application's handler are collected in `errors`
+    // instead of shown; TearDown takes the hook away before the module unloads.
+    void captureErrors();
+    QStringList errors;
+
+    // The window's keyboard, as the user's click on it would give it. It must be the active
+    // window itself (a dialog counts as active for qWaitForWindowActive as soon as its owner
+    // is), and a window shown just before may still be taking it: the activation is retried.
+    static void activate(QWidget &window);
+
+    // Types over the edit's text; empty text deletes it. Plain letters and digits: the key
+    // simulation knows no accented ones.
+    static void typeInto(QLineEdit *edit, const QString &text);
+
+    // Leaves a control for the next one, as the user does; a refused exit takes the focus
+    // back once the event loop runs.
+    static void leaveTo(QWidget *next);
+
     HostFixture host;
     ScriptedDialogs dialogs;
     ModalScript modal;
 
 private:
     void createPlant();
+
+    bool capturingErrors_ = false;
 };
 
 } // namespace korva::test

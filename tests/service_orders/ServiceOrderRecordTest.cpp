@@ -38,45 +38,7 @@ protected:
     void SetUp() override
     {
         ServiceOrderFixture::SetUp();
-        ui::setExceptionHook(
-            [this](QObject *, const std::exception &error) { errors << ui::errorText(error); });
-    }
-
-    void TearDown() override
-    {
-        ui::clearExceptionHook();
-        ServiceOrderFixture::TearDown();
-    }
-
-    // The window's keyboard, as the user's click on it would give it; a window shown just
-    // before may still be taking it.
-    static void activate(QWidget &window)
-    {
-        for (int i = 0; i < 10 && QApplication::activeWindow() != &window; ++i) {
-            window.activateWindow();
-            (void)QTest::qWaitForWindowActive(&window, 200);
-            QApplication::processEvents();
-        }
-        EXPECT_EQ(QApplication::activeWindow(), &window);
-    }
-
-    // Plain letters: the key simulation knows no accented ones.
-    static void type(QLineEdit *edit, const QString &text)
-    {
-        edit->setFocus();
-        edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Delete);
-        else
-            QTest::keyClicks(edit, text);
-    }
-
-    // Leaves a control for the next one, as the user does; a refused exit takes the focus
-    // back once the event loop runs.
-    static void leaveTo(QWidget *next)
-    {
-        next->setFocus();
-        QApplication::processEvents();
+        captureErrors();
     }
 
     static QString text(db::Query &query, const char *field)
@@ -127,7 +89,7 @@ protected:
     // What the grid's editor of a cell commits when the user leaves it.
     template<typename Editor>
     static void editCell(ui::DBGrid *grid, int row, int column,
-                         const std::function<void(Editor &)> &typeInto)
+                         const std::function<void(Editor &)> &fill)
     {
         const QModelIndex index = grid->model()->index(row, column);
         QAbstractItemDelegate *delegate = grid->itemDelegateForIndex(index);
@@ -135,7 +97,7 @@ protected:
         auto *typed = qobject_cast<Editor *>(editor.get());
         ASSERT_TRUE(typed);
         delegate->setEditorData(typed, index);
-        typeInto(*typed);
+        fill(*typed);
         delegate->setModelData(typed, grid->model(), index);
     }
 
@@ -147,8 +109,6 @@ protected:
                             [&](QComboBox &combo) { combo.setCurrentText(description); });
         editCell<QTimeEdit>(form.grdMaoObra, row, 1, [&](QTimeEdit &edit) { edit.setTime(time); });
     }
-
-    QStringList errors;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -174,10 +134,10 @@ TEST_F(ServiceOrderRecordTest, NewOrderTakesTheEquipmentDefaultsAndIsStoredOnceI
         EXPECT_EQ(form.DBRadioGroup2->value(), QStringLiteral("P"));
         EXPECT_EQ(form.DBRadioGroup1->value(), QStringLiteral("I"));
 
-        type(form.DBEdit2, QStringLiteral("TROCAR SELO MECANICO"));
-        type(form.DBEdit4, QStringLiteral("1")); // the planner's own risk stays
+        typeInto(form.DBEdit2, QStringLiteral("TROCAR SELO MECANICO"));
+        typeInto(form.DBEdit4, QStringLiteral("1")); // the planner's own risk stays
         leaveTo(form.DBEdit9);
-        type(form.DBEdit9, QStringLiteral("BMB-101"));
+        typeInto(form.DBEdit9, QStringLiteral("BMB-101"));
         leaveTo(form.DBEdit10);
 
         EXPECT_EQ(text(order, "SEQUENCIAL_OBJETO_INDUSTRIA"), QStringLiteral("2"));
@@ -244,13 +204,13 @@ TEST_F(ServiceOrderRecordTest, EquipmentTagAndCodesThatMatchNothing)
         db::Query &order = *list.Q_Ordem_Servico;
         ASSERT_EQ(text(order, "SEQUENCIAL_OBJETO_INDUSTRIA"), QStringLiteral("2"));
 
-        type(form.DBEdit9, QString());
+        typeInto(form.DBEdit9, QString());
         leaveTo(form.DBEdit10);
         EXPECT_TRUE(order.fieldByName(QStringLiteral("SEQUENCIAL_OBJETO_INDUSTRIA")).isNull());
         EXPECT_TRUE(order.fieldByName(QStringLiteral("DESCRICAO_OBJETO_INDUSTRIA")).isNull());
         EXPECT_EQ(text(order, "CODIGO_OBJETO_CUSTO"), QStringLiteral("200")); // left alone
 
-        type(form.DBEdit9, QStringLiteral("XYZ-999"));
+        typeInto(form.DBEdit9, QStringLiteral("XYZ-999"));
         leaveTo(form.DBEdit10);
         ASSERT_EQ(dialogs.messages().size(), 1u);
         EXPECT_EQ(dialogs.messages().front().text,
@@ -260,11 +220,11 @@ TEST_F(ServiceOrderRecordTest, EquipmentTagAndCodesThatMatchNothing)
         EXPECT_TRUE(order.fieldByName(QStringLiteral("SEQUENCIAL_OBJETO_INDUSTRIA")).isNull());
         EXPECT_TRUE(order.fieldByName(QStringLiteral("DESCRICAO_OBJETO_INDUSTRIA")).isNull());
         dialogs.clear();
-        type(form.DBEdit9, QStringLiteral("BMB-101")); // corrected, so the form may close
+        typeInto(form.DBEdit9, QStringLiteral("BMB-101")); // corrected, so the form may close
         leaveTo(form.DBEdit10);
 
         // Other codes that match nothing just leave no description and no key behind.
-        type(form.DBEdit4, QStringLiteral("9"));
+        typeInto(form.DBEdit4, QStringLiteral("9"));
         leaveTo(form.DBEdit7);
         EXPECT_TRUE(order.fieldByName(QStringLiteral("SEQUENCIAL_RISCO")).isNull());
         EXPECT_TRUE(order.fieldByName(QStringLiteral("DESCRICAO_RISCO")).isNull());
@@ -403,8 +363,8 @@ TEST_F(ServiceOrderRecordTest, AddingLabourToANewOrderSavesTheOrderFirst)
         TF_Ordem_Servico_Detalhe &form = *list.F_Ordem_Servico_Detalhe;
         activate(window);
         db::Query &order = *list.Q_Ordem_Servico;
-        type(form.DBEdit2, QStringLiteral("REVISAR REDUTOR"));
-        type(form.DBEdit10, QStringLiteral("100"));
+        typeInto(form.DBEdit2, QStringLiteral("REVISAR REDUTOR"));
+        typeInto(form.DBEdit10, QStringLiteral("100"));
         leaveTo(form.DBEdit5);
         form.PageControl1->setCurrentWidget(form.TabMaoObra);
         form.b_adiciona->click();
@@ -421,7 +381,7 @@ TEST_F(ServiceOrderRecordTest, AddingLabourToANewOrderSavesTheOrderFirst)
         typeLine(form, QStringLiteral("TORNEIRO"), QTime(3, 0));
 
         // The save posts the line, and changes the stored order.
-        type(form.DBEdit2, QStringLiteral("REVISAR REDUTOR E ACOPLAMENTO"));
+        typeInto(form.DBEdit2, QStringLiteral("REVISAR REDUTOR E ACOPLAMENTO"));
         form.B_Grava->click();
     });
     list.B_Novo->click();
@@ -477,8 +437,8 @@ TEST_F(ServiceOrderRecordTest, AddingAnOutsourcedServiceToANewOrderSavesTheOrder
     modal.then([&](QDialog &window) {
         TF_Ordem_Servico_Detalhe &form = *list.F_Ordem_Servico_Detalhe;
         activate(window);
-        type(form.DBEdit2, QStringLiteral("USINAR FLANGE"));
-        type(form.DBEdit10, QStringLiteral("200"));
+        typeInto(form.DBEdit2, QStringLiteral("USINAR FLANGE"));
+        typeInto(form.DBEdit10, QStringLiteral("200"));
         leaveTo(form.DBEdit5);
         EXPECT_FALSE(pageShown(form, form.TabServicoTerceiro));
         form.DBRadioGroup2->findChild<QRadioButton *>(QStringLiteral("DBRadioGroup21"))->click();

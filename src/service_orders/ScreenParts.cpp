@@ -1,0 +1,123 @@
+#include "ScreenParts.h"
+
+#include "Controls.h"
+#include "DataControls.h"
+#include "DataSource.h"
+#include "Guard.h"
+#include "Library.h"
+#include "Messages.h"
+#include "Query.h"
+#include "TF_PesquisaGlobal.h"
+
+#include <QGridLayout>
+#include <QPalette>
+#include <QStyle>
+
+namespace korva::service_orders {
+
+bool isEditing(const db::Query *query)
+{
+    return query &&
+           (query->state() == db::DatasetState::Edit || query->state() == db::DatasetState::Insert);
+}
+
+void warn(const QString &text)
+{
+    ui::MessageDlg(text, ui::MsgDlgType::Warning, ui::MsgDlgButton::Ok);
+}
+
+void focusField(QWidget *control)
+{
+    if (control && !control->hasFocus() && control->isVisible() && control->isEnabled())
+        control->setFocus();
+}
+
+QGridLayout *fieldsPanel(QWidget *parent)
+{
+    auto *fields = new QWidget(parent);
+    fields->setObjectName(QStringLiteral("Panel_Campos"));
+    auto *grid = new QGridLayout(fields);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(6);
+    return grid;
+}
+
+ui::DBEdit *boundEdit(QWidget *parent, const QString &name, ui::DataSource &source,
+                      const QString &field)
+{
+    auto *edit = new ui::DBEdit(parent);
+    edit->setObjectName(name);
+    edit->setDataSource(&source);
+    edit->setDataField(field);
+    return edit;
+}
+
+void makeDisplayOnly(ui::DBEdit *edit)
+{
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    edit->setPalette(palette);
+}
+
+ui::SpeedButton *searchButton(QWidget *parent, const QString &name, const QString &hint,
+                              SearchLook look)
+{
+    auto *button = new ui::SpeedButton(
+        name, look == SearchLook::Dots ? QStringLiteral("...") : QString(), hint, parent);
+    if (look == SearchLook::Dots) {
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setFixedWidth(26);
+    } else {
+        button->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+    button->setAutoRaise(false);
+    return button;
+}
+
+void refuseClosedOrder(db::Query &order)
+{
+    const QString situacao = order.fieldByName(QStringLiteral("SITUACAO")).asString();
+    if (situacao == QStringLiteral("E")) {
+        warn(QStringLiteral("Ordem de Serviço Encerrada!"));
+        ui::abortAction();
+    }
+    if (situacao == QStringLiteral("P")) {
+        warn(QStringLiteral("Ordem de Serviço Pré-Encerrada!"));
+        ui::abortAction();
+    }
+}
+
+QVariant runSearch(const QString &sql, int resultField, bool wordSearch)
+{
+    framework::TF_PesquisaGlobal *search = module::globals().F_PesquisaGlobal;
+    if (!search)
+        return {};
+    search->Query->close();
+    search->Query->setSql(sql);
+    search->ResultField = resultField;
+    search->WordSearch = wordSearch;
+    return search->Open();
+}
+
+void lookUpDescription(const QVariant &key, db::Field description,
+                       const std::function<QVariant()> &find, const QString &what, QWidget *edit)
+{
+    if (key.toString().trimmed().isEmpty()) {
+        description.clear();
+        return;
+    }
+    const QVariant found = find();
+    if (found.isNull()) {
+        warn(what + QStringLiteral(" inválido ou não cadastrado!"));
+        description.clear();
+        edit->setFocus();
+        ui::abortAction();
+    }
+    description.setValue(found);
+}
+
+} // namespace korva::service_orders

@@ -1,0 +1,68 @@
+#pragma once
+
+// Small pieces shared by the service-order windows.
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class QGridLayout;
+class QWidget;
+
+namespace korva::db {
+class Field;
+class Query;
+} // namespace korva::db
+
+namespace korva::ui {
+class DataSource;
+class DBEdit;
+class SpeedButton;
+} // namespace korva::ui
+
+namespace korva::service_orders {
+
+// The dataset is being typed into (edit or insert); false without one.
+bool isEditing(const db::Query *query);
+
+// A warning box with OK only.
+void warn(const QString &text);
+
+// Brings the user to a refused field, unless it cannot take the focus (its window is not
+// showing) or already has it.
+void focusField(QWidget *control);
+
+// The panel of a window's fields ("Panel_Campos") on a grid; the panel is the grid's
+// parentWidget().
+QGridLayout *fieldsPanel(QWidget *parent);
+
+// A DBEdit named `name`, bound to `field` of `source`.
+ui::DBEdit *boundEdit(QWidget *parent, const QString &name, ui::DataSource &source,
+                      const QString &field);
+
+// A description beside a code: shown, never typed, and skipped by Enter and Tab.
+void makeDisplayOnly(ui::DBEdit *edit);
+
+// The look of a search button: a magnifier icon, or the narrow "..." of the order's header.
+enum class SearchLook { Icon, Dots };
+
+// The search button (F3) beside a code.
+ui::SpeedButton *searchButton(QWidget *parent, const QString &name, const QString &hint,
+                              SearchLook look = SearchLook::Icon);
+
+// The outsourced services of a closed or pre-closed order take no changes: the current row
+// of `order` in either situation warns and aborts the post.
+void refuseClosedOrder(db::Query &order);
+
+// Runs the shared search dialog on `sql`: column `resultField` of the chosen row, or null
+// when the user gave up or the module has no search dialog.
+QVariant runSearch(const QString &sql, int resultField, bool wordSearch);
+
+// Shows in `description` what `find` reads for the code `key` just left. An empty code
+// empties it; a code that finds nothing warns "<what> inválido ou não cadastrado!", empties
+// it, brings the focus back to `edit` and aborts the exit.
+void lookUpDescription(const QVariant &key, db::Field description,
+                       const std::function<QVariant()> &find, const QString &what, QWidget *edit);
+
+} // namespace korva::service_orders
