@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "OrdemServicoTexts.h"
 #include "Screen.h"
+#include "SqlText.h"
 #include "TF_Ordem_Servico_Detalhe.h"
 #include "Translation.h"
 #include "U_KORVA.h"
@@ -211,14 +212,6 @@ QString numeroLiteral(double value)
             text.chop(1);
     }
     return text;
-}
-
-// A text as an SQL string literal, embedded quotes doubled.
-QString textoLiteral(const QString &value)
-{
-    QString doubled = value;
-    doubled.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + doubled + u'\'';
 }
 
 // Columns the outer select computes: the field condition, placed after the inner select,
@@ -840,7 +833,7 @@ void TF_Ordem_Servico::Localizar()
             const QString field = column->fieldName();
             if (edValor->isVisibleTo(this) && !edValor->text().isEmpty()) {
                 condicao = QStringLiteral(" AND UPPER(") + field + QStringLiteral(") LIKE ") +
-                           textoLiteral(u'%' + edValor->text() + u'%');
+                           framework::quotedLiteral(u'%' + edValor->text() + u'%');
             } else if (neValor->isVisibleTo(this) && neValor->Value() != 0) {
                 condicao = QStringLiteral(" AND ") + field + QStringLiteral(" = ") +
                            numeroLiteral(neValor->Value());
