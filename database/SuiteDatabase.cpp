@@ -9,11 +9,29 @@
 #include "SqliteSuite.h"
 #include "SqlScript.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 
 #include <mutex>
 
 namespace korva::suite {
+
+namespace {
+
+// The triggers of a file database, in SQLite's own dialect, after the schema scripts (each
+// is created only when missing).
+void installSqliteTriggers(db::Database &database)
+{
+    QFile file(QStringLiteral(":/database/sqlite/triggers.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw db::DbError(QStringLiteral("O script %1 não está disponível.").arg(file.fileName()));
+    database.open();
+    db::sqliteExec(
+        db::SqliteBackend::handleOf(QSqlDatabase::database(database.connectionName(), false)),
+        QString::fromUtf8(file.readAll()));
+}
+
+} // namespace
 
 void registerSqliteSuite()
 {
@@ -100,6 +118,8 @@ void installSchema(db::Database &database)
     }
     if (server)
         installPostgresPackages(database);
+    else
+        installSqliteTriggers(database);
 }
 
 } // namespace korva::suite

@@ -389,6 +389,26 @@ CREATE OR REPLACE FUNCTION korva.transforma_hora_minuto(p_data timestamp) RETURN
     SELECT (extract(hour FROM p_data) * 60 + extract(minute FROM p_data))::integer
 $$;
 
+-- The user who opened an order: the database user when the insert leaves it empty, and a
+-- write-back of an empty value (a row read before the insert filled it) keeps it.
+CREATE OR REPLACE FUNCTION korva_man.tg_ordem_servico_usuario() RETURNS trigger
+    LANGUAGE plpgsql AS $$
+BEGIN
+    IF NEW.usuario IS NULL THEN
+        IF TG_OP = 'INSERT' THEN
+            NEW.usuario := upper(session_user);
+        ELSE
+            NEW.usuario := OLD.usuario;
+        END IF;
+    END IF;
+    RETURN NEW;
+END
+$$;
+DROP TRIGGER IF EXISTS tg_ordem_servico_usuario ON korva_man.ordem_servico;
+CREATE TRIGGER tg_ordem_servico_usuario
+    BEFORE INSERT OR UPDATE OF usuario ON korva_man.ordem_servico
+    FOR EACH ROW EXECUTE FUNCTION korva_man.tg_ordem_servico_usuario();
+
 -- ---------------------------------------------------------------------------------------
 -- Rights of the suite's users.
 

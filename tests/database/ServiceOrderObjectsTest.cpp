@@ -246,3 +246,23 @@ TEST_P(ServiceOrderObjects, CompaniesAUserMaySee)
     EXPECT_EQ(demo->rows(visible), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_EQ(demo->value(ofNull).toInt(), 0);
 }
+
+// The database user who opened an order fills USUARIO when the insert leaves it empty; a later
+// write-back of the empty value read before keeps it, and a value given stays.
+TEST_P(ServiceOrderObjects, OpeningUserOfAnOrder)
+{
+    installSchema();
+    {
+        const auto admin = connect();
+        plant(*admin);
+    }
+    const auto demo = connect(QStringLiteral("DEMO"));
+    order(*demo, 1);
+    order(*demo, 2, {{QStringLiteral("USUARIO"), QStringLiteral("IMPORTADO")}});
+    demo->database().execute(QStringLiteral("UPDATE KORVA_MAN.ORDEM_SERVICO SET USUARIO = NULL, "
+                                            "OBRA = 'A1' WHERE SEQUENCIAL_ORDEM_SERVICO = 1"));
+    EXPECT_EQ(demo->rows(QStringLiteral("SELECT NUMERO_ORDEM_SERVICO, USUARIO, OBRA "
+                                        "FROM KORVA_MAN.ORDEM_SERVICO "
+                                        "ORDER BY NUMERO_ORDEM_SERVICO")),
+              texts({"1|DEMO|A1", "2|IMPORTADO|"}));
+}
