@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace korva::service_orders {
 
 QString horasMinutos(qint64 minutos)
@@ -11,6 +13,14 @@ QString horasMinutos(qint64 minutos)
     return QStringLiteral("%1:%2")
         .arg(minutos / 60, 2, 10, QLatin1Char('0'))
         .arg(minutos % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString numeroOrdem(const QVariant &numero)
+{
+    if (numero.isNull())
+        return {};
+    return QStringLiteral("%1").arg(qint64(std::llround(numero.toDouble())), 11, 10,
+                                    QLatin1Char('0'));
 }
 
 std::optional<double> fracaoDoDia(const QString &horario)

@@ -573,12 +573,7 @@ void TF_Ordem_Servico::buildGrid()
         ->setCheckValues(QStringLiteral("1"), QStringLiteral("0"));
     g->columnByField(QStringLiteral("PROPRIA_TERCEIRO"))->setVisible(false);
     g->columnByField(QStringLiteral("SITUACAO"))->setVisible(false);
-    g->columnByField(QStringLiteral("NUMERO_ORDEM_SERVICO"))->setDisplayText([](const QVariant &v) {
-        if (v.isNull())
-            return QString();
-        return QStringLiteral("%1").arg(qint64(std::llround(v.toDouble())), 11, 10,
-                                        QLatin1Char('0'));
-    });
+    g->columnByField(QStringLiteral("NUMERO_ORDEM_SERVICO"))->setDisplayText(&numeroOrdem);
     g->columnByField(QStringLiteral("TEMPO_ESTIMADO"))->setDisplayText([](const QVariant &v) {
         return v.isNull() ? QString() : horasMinutos(qint64(std::floor(v.toDouble())));
     });

@@ -28,6 +28,28 @@ namespace korva::service_orders {
 
 namespace {
 
+// The order number as the list shows it (eleven digits), typed as a whole number.
+class NumeroOrdemEdit : public ui::DBEdit
+{
+public:
+    using DBEdit::DBEdit;
+
+protected:
+    void showValue(const QVariant &value) override { setText(numeroOrdem(value)); }
+
+    QVariant controlValue() const override
+    {
+        const QString typed = text().trimmed();
+        if (typed.isEmpty())
+            return {};
+        bool ok = false;
+        const qint64 numero = typed.toLongLong(&ok);
+        if (!ok || numero < 0)
+            throw ui::InputError(QStringLiteral("'%1' não é um número válido.").arg(typed));
+        return numero;
+    }
+};
+
 bool vazio(const QVariant &value)
 {
     const QString text = value.toString().trimmed();
@@ -447,7 +469,9 @@ void TF_Ordem_Servico_Detalhe::buildHeader()
     };
 
     // Row 0: number and company
-    DBEdit1 = edit(QStringLiteral("DBEdit1"), 120);
+    DBEdit1 = new NumeroOrdemEdit(header);
+    DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
+    DBEdit1->setFixedWidth(120);
     QFont bold = DBEdit1->font();
     bold.setBold(true);
     DBEdit1->setFont(bold);

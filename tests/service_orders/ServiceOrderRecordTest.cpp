@@ -126,6 +126,7 @@ TEST_F(ServiceOrderRecordTest, NewOrderTakesTheEquipmentDefaultsAndIsStoredOnceI
         // Key and number from the sequence, the server's date, the user's employee and "0".
         EXPECT_EQ(text(order, "SEQUENCIAL_ORDEM_SERVICO"), QStringLiteral("10"));
         EXPECT_EQ(text(order, "NUMERO_ORDEM_SERVICO"), QStringLiteral("10"));
+        EXPECT_EQ(form.DBEdit1->text(), QStringLiteral("00000000010")); // as the list shows it
         EXPECT_EQ(order.fieldByName(QStringLiteral("DATA_ABERTURA")).asDateTime(), serverNow());
         EXPECT_EQ(text(order, "CODIGO_FUNCIONARIO"), QStringLiteral("10"));
         EXPECT_EQ(text(order, "NOME_FUNCIONARIO"), QStringLiteral("ANA PAULA SOUZA"));
