@@ -16,7 +16,6 @@
 #include "WorkstationClock.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QUuid>
 
 #include <gtest/gtest.h>
