@@ -1,3 +1,4 @@
+#include "CodeTables.h"
 #include "DataControls.h"
 #include "Grids.h"
 #include "Guard.h"
@@ -540,6 +541,47 @@ TEST_F(ServiceOrderRecordTest, CodeSearchesAndTableWindowsBesideTheCodes)
         EXPECT_TRUE(form.findChildren<framework::TF_EntryGrid2 *>().isEmpty());
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// From an order's record, the risk table beside the code: a new risk takes the highest code
+// plus one, and a code another risk has is refused.
+TEST_F(ServiceOrderRecordTest, NewRiskFromTheOrderRecordTakesTheNextCode)
+{
+    TF_Ordem_Servico &list = openList();
+    QStringList codesShown;
+    alter(list, 1, [&](TF_Ordem_Servico_Detalhe &form) {
+        modal.then([&](QDialog &window) {
+            auto &browse = dynamic_cast<service_orders::TF_Risco_Servico &>(window);
+            service_orders::TF_Risco_Servico_Detalhe &record = *browse.F_Risco_Servico_Detalhe;
+            activate(window);
+            modal.then([&](QDialog &recordWindow) {
+                activate(recordWindow);
+                codesShown << record.DBEdit1->text();
+                typeInto(record.DBEdit2, QStringLiteral("EXPLOSAO"));
+                record.B_Grava->click();
+            });
+            browse.B_Novo->click();
+            modal.then([&](QDialog &recordWindow) {
+                activate(recordWindow);
+                codesShown << record.DBEdit1->text();
+                typeInto(record.DBEdit1, QStringLiteral("4"));
+                typeInto(record.DBEdit2, QStringLiteral("QUEDA"));
+                dialogs.clear();
+                record.B_Grava->click();
+                EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Código já cadastrado!")});
+                EXPECT_TRUE(recordWindow.isVisible());
+                dialogs.answer({ui::mrNo}); // leave without the refused risk
+                record.B_Sair->click();
+            });
+            browse.B_Novo->click();
+            browse.B_Sair->click();
+        });
+        form.SpeedButton3->click();
+    });
+    EXPECT_EQ(codesShown, (QStringList{QStringLiteral("4"), QStringLiteral("5")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT CODIGO_RISCO, DESCRICAO FROM KORVA_MAN.RISCO_SERVICO_OS "
+                                  "ORDER BY CODIGO_RISCO")),
+              QStringList({"1|BAIXO", "2|MEDIO", "3|ALTO", "4|EXPLOSAO"}));
 }
 
 } // namespace
