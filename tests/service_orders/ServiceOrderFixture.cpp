@@ -199,12 +199,19 @@ const char *const bookingsSql[] = {
 
 } // namespace
 
+ServiceOrderFixture::ServiceOrderFixture(BackendKind kind)
+    : host(kind)
+{}
+
 void ServiceOrderFixture::SetUp()
 {
     module::loadLibrary();
     createPlant();
-    host.freezeServerClock(serverNow());
-    module::setWorkstationClock([] { return serverNow(); });
+    // A server's clock cannot be stopped: the workstation's stays real too, so the two agree.
+    if (host.kind() == BackendKind::Sqlite) {
+        host.freezeServerClock(serverNow());
+        module::setWorkstationClock([] { return serverNow(); });
+    }
     host.writeSessionRow(QStringLiteral("*BDE*SERVER NAME"), host.serverName(), 1);
     host.writeSessionRow(QStringLiteral("*BDE*USER NAME"), QStringLiteral("DEMO"), 2);
     host.writeSessionRow(QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("1"), 3);

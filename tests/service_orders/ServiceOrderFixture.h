@@ -20,10 +20,12 @@ class TF_Ordem_Servico;
 
 namespace korva::test {
 
-// A small plant on a real SQLite suite file, opened as the host opens it by the user DEMO
-// with company 1 current, and the module loaded and synchronised. The server's clock stands
-// at serverNow(). Every key below comes from its sequence, so the next new row of a table
-// gets the next number.
+// A small plant on a real suite database (a SQLite file unless the backend is chosen),
+// opened as the host opens it by the user DEMO with company 1 current, and the module loaded
+// and synchronised. On SQLite the server's and the workstation's clocks stand at
+// serverNow(); on PostgreSQL both are the real clock, so a test there sets its dates itself.
+// Every key below comes from its sequence, so the next new row of a table gets the next
+// number.
 //
 // Companies: 1 "Fundição Vale Verde S.A.", 2 "Laminação Rio Claro Ltda" (both with materials
 // parameters). Employees: 10 ANA PAULA SOUZA (user DEMO), 11 CARLOS MENDES, 12 JOSE RIBEIRO
@@ -41,7 +43,7 @@ namespace korva::test {
 // 2, supplier 501); 3 MTR-101 MOTOR ELETRICO 101 (in 2; cost object 200, risk 3, EPI 1,
 // measure 2, priority 1, supplier 501); 4 CMP-900 COMPRESSOR ANTIGO (deactivated, 'D').
 //
-// Orders (key = number), opened within the last 30 days unless said:
+// Orders (key = number), opened from 2026-02-20 to 2026-03-08 unless said:
 //   1 N  TROCAR ROLAMENTO DA BOMBA   company 1, BMB-101, labour MECANICO 01:30, ELETRICISTA 00:45
 //   2 A  VAZAMENTO NA GAXETA         company 1, a bulletin of 90 normal + 30 extra minutes by
 //                                    employee 11 (service 10), a requisition of 4 PC of 7001
@@ -55,20 +57,22 @@ namespace korva::test {
 //   8 N  USINAGEM DO EIXO            company 1, outsourced and external ('T'/'E'): one service
 //                                    of supplier 500 on BMB-101 (whose supplier is 501),
 //                                    document NF 4471, 1200.50, with a line of service 10
-//   9 N  ORDEM ANTIGA                company 1, opened 100 days before serverNow()
+//   9 N  ORDEM ANTIGA                company 1, opened 2025-11-30, 100 days before serverNow()
 //
 // It also drives the windows as the user does (keyboard, typing, leaving a control) and can
 // collect the errors that reach the application's handler instead of showing them.
 class ServiceOrderFixture : public ::testing::Test
 {
 protected:
+    explicit ServiceOrderFixture(BackendKind kind = BackendKind::Sqlite);
+
     void SetUp() override;
     void TearDown() override;
 
     // What the host does to show the module's main window (modeless), and that window.
     service_orders::TF_Ordem_Servico &openList();
 
-    static QDateTime serverNow(); // 2026-03-10 14:30:00
+    static QDateTime serverNow(); // 2026-03-10 14:30:00, the frozen clocks of SQLite
 
     // Reads through the host's own connection (Oracle dialect).
     QVariant value(const QString &sql, const QVariantMap &params = {});
