@@ -2,8 +2,11 @@
 
 #include "Guard.h"
 #include "Library.h"
+#include "ModalResult.h"
+#include "Query.h"
 #include "TestConnection.h"
 #include "TF_Ordem_Servico.h"
+#include "TF_Ordem_Servico_Detalhe.h"
 #include "WorkstationClock.h"
 
 #include <QApplication>
@@ -302,6 +305,31 @@ void ServiceOrderFixture::leaveTo(QWidget *next)
 {
     next->setFocus();
     QApplication::processEvents();
+}
+
+QString ServiceOrderFixture::text(db::Query &query, const char *field)
+{
+    return query.fieldByName(QString::fromLatin1(field)).asString();
+}
+
+void ServiceOrderFixture::alter(
+    service_orders::TF_Ordem_Servico &list, int number,
+    const std::function<void(service_orders::TF_Ordem_Servico_Detalhe &)> &drive, bool showOnly)
+{
+    ASSERT_TRUE(list.Q_Ordem_Servico->Locate(QStringLiteral("NUMERO_ORDEM_SERVICO"), number, 0))
+        << "order " << number << " is not listed";
+    modal.then([&](QDialog &window) {
+        activate(window);
+        drive(*list.F_Ordem_Servico_Detalhe);
+        db::Query &order = *list.Q_Ordem_Servico;
+        if (order.modified() || order.updatesPending())
+            dialogs.answer({ui::mrNo}); // the changes are not kept
+        list.F_Ordem_Servico_Detalhe->B_Sair->click();
+    });
+    if (showOnly)
+        list.F_Ordem_Servico_Detalhe->ConsultaRegistro(list.Q_Ordem_Servico);
+    else
+        list.B_Altera->click();
 }
 
 } // namespace korva::test

@@ -1,22 +1,32 @@
 #pragma once
 
+#include "DataSource.h"
+#include "Grids.h"
 #include "HostFixture.h"
 #include "ScriptedDialogs.h"
 
+#include <QAbstractItemDelegate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 
 class QLineEdit;
 class QWidget;
 
+namespace korva::db {
+class Query;
+}
+
 namespace korva::service_orders {
 class TF_Ordem_Servico;
-}
+class TF_Ordem_Servico_Detalhe;
+} // namespace korva::service_orders
 
 namespace korva::test {
 
@@ -96,6 +106,30 @@ protected:
     // Leaves a control for the next one, as the user does; a refused exit takes the focus
     // back once the event loop runs.
     static void leaveTo(QWidget *next);
+
+    // A field of the dataset's current row as text.
+    static QString text(db::Query &query, const char *field);
+
+    // Shows the record of an order the list shows, as B_Altera does (or only for viewing), and
+    // drives it; changes left at the end are not kept.
+    void alter(service_orders::TF_Ordem_Servico &list, int number,
+               const std::function<void(service_orders::TF_Ordem_Servico_Detalhe &)> &drive,
+               bool showOnly = false);
+
+    // What the editor of a grid cell commits when the user leaves it.
+    template<typename Editor>
+    static void editCell(ui::DBGrid *grid, int row, int column,
+                         const std::function<void(Editor &)> &fill)
+    {
+        const QModelIndex index = grid->model()->index(row, column);
+        QAbstractItemDelegate *delegate = grid->itemDelegateForIndex(index);
+        std::unique_ptr<QWidget> editor(delegate->createEditor(grid->viewport(), {}, index));
+        auto *typed = qobject_cast<Editor *>(editor.get());
+        ASSERT_TRUE(typed);
+        delegate->setEditorData(typed, index);
+        fill(*typed);
+        delegate->setModelData(typed, grid->model(), index);
+    }
 
     HostFixture host;
     ScriptedDialogs dialogs;

@@ -42,32 +42,6 @@ protected:
         captureErrors();
     }
 
-    static QString text(db::Query &query, const char *field)
-    {
-        return query.fieldByName(QString::fromLatin1(field)).asString();
-    }
-
-    // Shows the record of an order listed by the list's first search, as B_Altera does, or
-    // only for viewing.
-    void alter(TF_Ordem_Servico &list, int number,
-               const std::function<void(TF_Ordem_Servico_Detalhe &)> &drive, bool showOnly = false)
-    {
-        ASSERT_TRUE(list.Q_Ordem_Servico->Locate(QStringLiteral("NUMERO_ORDEM_SERVICO"), number, 0))
-            << "order " << number << " is not listed";
-        modal.then([&](QDialog &window) {
-            activate(window);
-            drive(*list.F_Ordem_Servico_Detalhe);
-            db::Query &order = *list.Q_Ordem_Servico;
-            if (order.modified() || order.updatesPending())
-                dialogs.answer({ui::mrNo}); // the changes are not kept
-            list.F_Ordem_Servico_Detalhe->B_Sair->click();
-        });
-        if (showOnly)
-            list.F_Ordem_Servico_Detalhe->ConsultaRegistro(list.Q_Ordem_Servico);
-        else
-            list.B_Altera->click();
-    }
-
     static bool pageShown(TF_Ordem_Servico_Detalhe &form, QWidget *page)
     {
         return form.PageControl1->isTabVisible(form.PageControl1->indexOf(page));
@@ -85,21 +59,6 @@ protected:
             shown << line.join(u'|');
         }
         return shown;
-    }
-
-    // What the grid's editor of a cell commits when the user leaves it.
-    template<typename Editor>
-    static void editCell(ui::DBGrid *grid, int row, int column,
-                         const std::function<void(Editor &)> &fill)
-    {
-        const QModelIndex index = grid->model()->index(row, column);
-        QAbstractItemDelegate *delegate = grid->itemDelegateForIndex(index);
-        std::unique_ptr<QWidget> editor(delegate->createEditor(grid->viewport(), {}, index));
-        auto *typed = qobject_cast<Editor *>(editor.get());
-        ASSERT_TRUE(typed);
-        delegate->setEditorData(typed, index);
-        fill(*typed);
-        delegate->setModelData(typed, grid->model(), index);
     }
 
     static void typeLine(TF_Ordem_Servico_Detalhe &form, const QString &description,

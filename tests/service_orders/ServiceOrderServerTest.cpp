@@ -91,43 +91,6 @@ protected:
         return {};
     }
 
-    // Shows the record of a listed order as B_Altera does; changes left are not kept.
-    void alter(int number, const std::function<void(TF_Ordem_Servico_Detalhe &)> &drive)
-    {
-        TF_Ordem_Servico &list = *list_;
-        ASSERT_TRUE(list.Q_Ordem_Servico->Locate(QStringLiteral("NUMERO_ORDEM_SERVICO"), number, 0))
-            << "order " << number << " is not listed";
-        modal.then([&](QDialog &window) {
-            activate(window);
-            drive(*list.F_Ordem_Servico_Detalhe);
-            db::Query &order = *list.Q_Ordem_Servico;
-            if (order.modified() || order.updatesPending())
-                dialogs.answer({ui::mrNo});
-            list.F_Ordem_Servico_Detalhe->B_Sair->click();
-        });
-        list.B_Altera->click();
-    }
-
-    static QString text(db::Query &query, const char *field)
-    {
-        return query.fieldByName(QString::fromLatin1(field)).asString();
-    }
-
-    // What a grid cell's editor commits when the user leaves it.
-    template<typename Editor>
-    static void editCell(ui::DBGrid *grid, int row, int column,
-                         const std::function<void(Editor &)> &fill)
-    {
-        const QModelIndex index = grid->model()->index(row, column);
-        QAbstractItemDelegate *delegate = grid->itemDelegateForIndex(index);
-        std::unique_ptr<QWidget> editor(delegate->createEditor(grid->viewport(), {}, index));
-        auto *typed = qobject_cast<Editor *>(editor.get());
-        ASSERT_TRUE(typed);
-        delegate->setEditorData(typed, index);
-        fill(*typed);
-        delegate->setModelData(typed, grid->model(), index);
-    }
-
     QVariant stored(int number, const QString &column)
     {
         return value(QStringLiteral("SELECT %1 FROM KORVA_MAN.ORDEM_SERVICO "
@@ -231,7 +194,7 @@ TEST_P(ServiceOrderServerTest, NewOrderWithAnEquipmentTagIsStoredOnceWithTheEqui
 TEST_P(ServiceOrderServerTest, LabourLineIsStoredAtOnce)
 {
     listPlant();
-    alter(1, [&](TF_Ordem_Servico_Detalhe &form) {
+    alter(*list_, 1, [&](TF_Ordem_Servico_Detalhe &form) {
         db::Query &labour = *form.Q_MaoObra;
         form.PageControl1->setCurrentWidget(form.TabMaoObra);
         EXPECT_EQ(form.lbTotalMaoObra->text(), QStringLiteral("Total: 02:15"));
@@ -327,7 +290,7 @@ TEST_P(ServiceOrderServerTest, SaveRefusesAnOrderClosedSinceItWasReadAndKeepsLon
 TEST_P(ServiceOrderServerTest, OutsourcedServiceWithAServiceTypeLineIsStored)
 {
     listPlant();
-    alter(8, [&](TF_Ordem_Servico_Detalhe &form) {
+    alter(*list_, 8, [&](TF_Ordem_Servico_Detalhe &form) {
         service_orders::TF_Servico_Terceiro &service = *form.F_Servico_Terceiro;
         service_orders::TF_Item_Servico_Terceiro &line = *service.F_Item_Servico_Terceiro;
         form.PageControl1->setCurrentWidget(form.TabServicoTerceiro);
