@@ -732,13 +732,7 @@ private:
                 {QStringLiteral("SEQUENCIAL_SEGURANCA"), e.seguranca},
                 {QStringLiteral("SEQUENCIAL_PROVIDENCIA"), e.providencia},
                 {QStringLiteral("SEQUENCIAL_PRIORIDADE"), e.prioridade}});
-        // The recommendations repeat the four defaults: both are read as the same thing.
-        insert(QStringLiteral("KORVA_MAN.RECOMENDACOES"),
-               {{QStringLiteral("SEQUENCIAL_OBJETO_INDUSTRIA"), key},
-                {QStringLiteral("SEQUENCIAL_SEGURANCA"), e.seguranca},
-                {QStringLiteral("SEQUENCIAL_PROVIDENCIA"), e.providencia},
-                {QStringLiteral("SEQUENCIAL_PRIORIDADE"), e.prioridade},
-                {QStringLiteral("SEQUENCIAL_RISCO"), e.risco}});
+        // The database repeats the four defaults in KORVA_MAN.RECOMENDACOES.
         equipment_.push_back(e);
         return key;
     }

@@ -409,6 +409,63 @@ CREATE TRIGGER tg_ordem_servico_usuario
     BEFORE INSERT OR UPDATE OF usuario ON korva_man.ordem_servico
     FOR EACH ROW EXECUTE FUNCTION korva_man.tg_ordem_servico_usuario();
 
+-- An equipment's four default keys and its recommendations row stay in step, whichever of the
+-- two is written: the order record reads the first, the equipment exchange the second. Each
+-- copy is written only when it differs, so the pair settles after one round.
+CREATE OR REPLACE FUNCTION korva_man.tg_objeto_industria_recomendacoes() RETURNS trigger
+    LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP = 'DELETE' THEN
+        DELETE FROM korva_man.recomendacoes
+         WHERE sequencial_objeto_industria = OLD.sequencial_objeto_industria;
+        RETURN OLD;
+    END IF;
+    INSERT INTO korva_man.recomendacoes AS r (sequencial_objeto_industria, sequencial_seguranca,
+        sequencial_providencia, sequencial_prioridade, sequencial_risco)
+    VALUES (NEW.sequencial_objeto_industria, NEW.sequencial_seguranca,
+        NEW.sequencial_providencia, NEW.sequencial_prioridade, NEW.sequencial_risco)
+    ON CONFLICT (sequencial_objeto_industria) DO UPDATE SET
+        sequencial_seguranca = excluded.sequencial_seguranca,
+        sequencial_providencia = excluded.sequencial_providencia,
+        sequencial_prioridade = excluded.sequencial_prioridade,
+        sequencial_risco = excluded.sequencial_risco
+    WHERE (r.sequencial_seguranca, r.sequencial_providencia, r.sequencial_prioridade,
+           r.sequencial_risco)
+          IS DISTINCT FROM (excluded.sequencial_seguranca, excluded.sequencial_providencia,
+                            excluded.sequencial_prioridade, excluded.sequencial_risco);
+    RETURN NULL;
+END
+$$;
+DROP TRIGGER IF EXISTS tg_objeto_industria_recomendacoes ON korva_man.objeto_industria;
+CREATE TRIGGER tg_objeto_industria_recomendacoes
+    AFTER INSERT OR UPDATE OF sequencial_seguranca, sequencial_providencia,
+        sequencial_prioridade, sequencial_risco ON korva_man.objeto_industria
+    FOR EACH ROW EXECUTE FUNCTION korva_man.tg_objeto_industria_recomendacoes();
+DROP TRIGGER IF EXISTS tg_objeto_industria_recomendacoes_d ON korva_man.objeto_industria;
+CREATE TRIGGER tg_objeto_industria_recomendacoes_d
+    BEFORE DELETE ON korva_man.objeto_industria
+    FOR EACH ROW EXECUTE FUNCTION korva_man.tg_objeto_industria_recomendacoes();
+
+CREATE OR REPLACE FUNCTION korva_man.tg_recomendacoes_objeto() RETURNS trigger
+    LANGUAGE plpgsql AS $$
+BEGIN
+    UPDATE korva_man.objeto_industria o SET sequencial_seguranca = NEW.sequencial_seguranca,
+        sequencial_providencia = NEW.sequencial_providencia,
+        sequencial_prioridade = NEW.sequencial_prioridade,
+        sequencial_risco = NEW.sequencial_risco
+     WHERE o.sequencial_objeto_industria = NEW.sequencial_objeto_industria
+       AND (o.sequencial_seguranca, o.sequencial_providencia, o.sequencial_prioridade,
+            o.sequencial_risco)
+           IS DISTINCT FROM (NEW.sequencial_seguranca, NEW.sequencial_providencia,
+                             NEW.sequencial_prioridade, NEW.sequencial_risco);
+    RETURN NULL;
+END
+$$;
+DROP TRIGGER IF EXISTS tg_recomendacoes_objeto ON korva_man.recomendacoes;
+CREATE TRIGGER tg_recomendacoes_objeto
+    AFTER INSERT OR UPDATE ON korva_man.recomendacoes
+    FOR EACH ROW EXECUTE FUNCTION korva_man.tg_recomendacoes_objeto();
+
 -- ---------------------------------------------------------------------------------------
 -- Rights of the suite's users.
 

@@ -266,3 +266,42 @@ TEST_P(ServiceOrderObjects, OpeningUserOfAnOrder)
                                         "ORDER BY NUMERO_ORDEM_SERVICO")),
               texts({"1|DEMO|A1", "2|IMPORTADO|"}));
 }
+
+// An equipment's four default keys and its recommendations row stay in step whichever of the
+// two is written, and the equipment goes with its row.
+TEST_P(ServiceOrderObjects, EquipmentDefaultsAndRecommendationsInStep)
+{
+    installSchema();
+    const auto c = connect();
+    plant(*c);
+    for (const char *sql : {
+             "INSERT INTO KORVA_MAN.RISCO_SERVICO_OS VALUES (1, 1, 'Baixo')",
+             "INSERT INTO KORVA_MAN.RISCO_SERVICO_OS VALUES (2, 2, 'Alto')",
+             "INSERT INTO KORVA_MAN.SEGURANCA_OS VALUES (1, 1, 'Luvas')",
+             "INSERT INTO KORVA_MAN.PROVIDENCIA_OS VALUES (1, 1, 'Bloqueio')",
+             "INSERT INTO KORVA_MAN.PRIORIDADE_SERVICO_OS VALUES (1, 1, 'Normal')",
+             "INSERT INTO KORVA_MAN.PRIORIDADE_SERVICO_OS VALUES (2, 2, 'Urgente')",
+             "INSERT INTO KORVA_MAN.OBJETO_INDUSTRIA (SEQUENCIAL_OBJETO_INDUSTRIA, CODIGO_CTE, "
+             "NUMERO_TAG, DESCRICAO, SEQUENCIAL_RISCO, SEQUENCIAL_SEGURANCA, "
+             "SEQUENCIAL_PROVIDENCIA, SEQUENCIAL_PRIORIDADE) "
+             "VALUES (1, '10', 'BMB-1', 'Bomba', 1, 1, 1, 1)",
+         })
+        c->database().execute(QString::fromUtf8(sql));
+    const QString both = QStringLiteral(
+        "SELECT O.SEQUENCIAL_RISCO, O.SEQUENCIAL_SEGURANCA, O.SEQUENCIAL_PROVIDENCIA, "
+        "O.SEQUENCIAL_PRIORIDADE, R.SEQUENCIAL_RISCO, R.SEQUENCIAL_SEGURANCA, "
+        "R.SEQUENCIAL_PROVIDENCIA, R.SEQUENCIAL_PRIORIDADE FROM KORVA_MAN.OBJETO_INDUSTRIA O "
+        "JOIN KORVA_MAN.RECOMENDACOES R "
+        "ON R.SEQUENCIAL_OBJETO_INDUSTRIA = O.SEQUENCIAL_OBJETO_INDUSTRIA");
+    EXPECT_EQ(c->rows(both), texts({"1|1|1|1|1|1|1|1"}));
+
+    c->database().execute(QStringLiteral("UPDATE KORVA_MAN.OBJETO_INDUSTRIA "
+                                         "SET SEQUENCIAL_RISCO = 2, SEQUENCIAL_SEGURANCA = NULL"));
+    EXPECT_EQ(c->rows(both), texts({"2||1|1|2||1|1"}));
+    c->database().execute(
+        QStringLiteral("UPDATE KORVA_MAN.RECOMENDACOES SET SEQUENCIAL_PRIORIDADE = 2"));
+    EXPECT_EQ(c->rows(both), texts({"2||1|2|2||1|2"}));
+
+    c->database().execute(QStringLiteral("DELETE FROM KORVA_MAN.OBJETO_INDUSTRIA"));
+    EXPECT_EQ(c->value(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAN.RECOMENDACOES")).toInt(), 0);
+}
