@@ -134,6 +134,9 @@ protected:
     void setupHeader(QHeaderView *header);
 
     void keyPressEvent(QKeyEvent *event) override;
+    // Typing locates only through the screen's own handler (onKeyPress): the view's search
+    // by typing would move the row a second time, and where a screen has none, at all.
+    void keyboardSearch(const QString &) override {}
 
 private:
     friend class GridColumn;

@@ -187,6 +187,11 @@ TEST_F(GridsTest, HeaderClicksAndTypedKeysReachTheHandlers)
     QTest::keyClick(plain, Qt::Key_Return);
     EXPECT_EQ(typed, QStringLiteral("ab\r"));
     EXPECT_EQ(equipment.state(), DatasetState::Browse);
+    // Only the screen's handler locates: the view's own search does not move the row too.
+    const int row = equipment.recNo();
+    QTest::qWait(QApplication::keyboardInputInterval() + 50); // a new search, not "ab\rv"
+    QTest::keyClicks(plain, QStringLiteral("v"));
+    EXPECT_EQ(equipment.recNo(), row);
 }
 
 TEST_F(GridsTest, TypingIntoAnEditableGridWritesTheField)
