@@ -191,7 +191,15 @@ TEST_F(ServiceOrderListTest, LocalizarFiltersBySituationAndCompany)
         list().Exibir1->trigger();
         EXPECT_EQ(numbers(), c.expected);
     }
-    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+
+    // An order stored without measure, EPI, risk, priority or requester is still listed.
+    execute(QStringLiteral("UPDATE KORVA_MAN.ORDEM_SERVICO SET SEQUENCIAL_PROVIDENCIA = NULL, "
+                           "SEQUENCIAL_SEGURANCA = NULL, SEQUENCIAL_RISCO = NULL, "
+                           "SEQUENCIAL_PRIORIDADE = NULL, CODIGO_FUNCIONARIO = NULL "
+                           "WHERE NUMERO_ORDEM_SERVICO = 4"));
+    listEverything();
+    EXPECT_EQ(numbers(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(dialogs.texts(), QStringList()) << dialogs.texts().join(u'|').toStdString();
 }
 
 TEST_F(ServiceOrderListTest, FieldConditionMatchesTextWithQuotesAndNumbers)
