@@ -128,10 +128,10 @@ void setUp()
     host.execute(QStringLiteral("INSERT INTO korva.korva_session (name, c_value, n_value) "
                                 "VALUES ('*BDE*USER NAME', 'DEMO', 1)"));
 
-    korva::module::loadLibrary();
+    korva::library::loadLibrary();
     DBSync(nullptr, hostConnection.toUtf8().constData(), nullptr);
     Ex_F_Ordem_Servico(nullptr, false);
-    plant->list = korva::module::globals().F_Ordem_Servico;
+    plant->list = korva::library::F_Ordem_Servico();
     if (!plant->list)
         throw std::runtime_error("the list did not open");
     // The whole year, every company, every situation.

@@ -4,7 +4,7 @@
 #include "DataControls.h"
 #include "DataSource.h"
 #include "Guard.h"
-#include "Library.h"
+#include "Session.h"
 #include "Messages.h"
 #include "Query.h"
 #include "TF_PesquisaGlobal.h"

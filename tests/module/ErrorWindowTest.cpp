@@ -5,11 +5,11 @@
 #include "Guard.h"
 #include "HostFixture.h"
 #include "StatementLog.h"
-#include "Library.h"
 #include "PlainForms.h"
 #include "Query.h"
 #include "Screen.h"
 #include "ScriptedDialogs.h"
+#include "Session.h"
 #include "TF_Erro.h"
 #include "TF_ProcessarContabilizacaoInconsistencia.h"
 #include "WindowShot.h"
@@ -31,10 +31,14 @@ class ErrorWindowTest : public ::testing::TestWithParam<test::BackendKind>
 protected:
     void SetUp() override
     {
-        module::loadLibrary();
-        DBSync(nullptr, host.connectionName().toUtf8().constData(), nullptr);
+        module::createSession();
+        module::syncSession(host.connectionName());
     }
-    void TearDown() override { LibExit(); }
+    void TearDown() override
+    {
+        ui::clearExceptionHook();
+        module::freeSession();
+    }
 
     // A window whose button runs the statement, as a screen's handler would.
     void clickButtonRunning(const QString &sql)

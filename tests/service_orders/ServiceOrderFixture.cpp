@@ -1,9 +1,9 @@
 #include "ServiceOrderFixture.h"
 
 #include "Guard.h"
-#include "Library.h"
 #include "ModalResult.h"
 #include "Query.h"
+#include "Session.h"
 #include "TestConnection.h"
 #include "TF_Ordem_Servico.h"
 #include "TF_Ordem_Servico_Detalhe.h"
@@ -206,7 +206,7 @@ ServiceOrderFixture::ServiceOrderFixture(BackendKind kind)
 
 void ServiceOrderFixture::SetUp()
 {
-    module::loadLibrary();
+    module::createSession();
     createPlant();
     // A server's clock cannot be stopped: the workstation's stays real too, so the two agree.
     if (host.kind() == BackendKind::Sqlite) {
@@ -217,14 +217,17 @@ void ServiceOrderFixture::SetUp()
     host.writeSessionRow(QStringLiteral("*BDE*USER NAME"), QStringLiteral("DEMO"), 2);
     host.writeSessionRow(QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("1"), 3);
     execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;"));
-    DBSync(nullptr, host.connectionName().toUtf8().constData(), nullptr);
+    module::syncSession(host.connectionName());
 }
 
 void ServiceOrderFixture::TearDown()
 {
-    if (capturingErrors_)
-        ui::clearExceptionHook();
-    LibExit();
+    // What LibExit does: the windows still open, then the hook, then the session's objects.
+    for (QPointer<service_orders::TF_Ordem_Servico> &list : lists_)
+        delete list.data();
+    lists_.clear();
+    ui::clearExceptionHook();
+    module::freeSession();
     module::setWorkstationClock(nullptr);
 }
 
@@ -243,10 +246,9 @@ void ServiceOrderFixture::createPlant()
 
 service_orders::TF_Ordem_Servico &ServiceOrderFixture::openList()
 {
-    Ex_F_Ordem_Servico(nullptr, false);
-    service_orders::TF_Ordem_Servico *list = module::globals().F_Ordem_Servico;
-    if (!list)
-        throw std::runtime_error("the module showed no service-order list");
+    auto *list = new service_orders::TF_Ordem_Servico;
+    lists_.append(list);
+    list->ExibeJanela(false);
     QApplication::processEvents();
     return *list;
 }
@@ -276,7 +278,6 @@ void ServiceOrderFixture::captureErrors()
     errors.clear();
     ui::setExceptionHook(
         [this](QObject *, const std::exception &error) { errors << ui::errorText(error); });
-    capturingErrors_ = true;
 }
 
 void ServiceOrderFixture::activate(QWidget &window)

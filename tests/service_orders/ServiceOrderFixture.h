@@ -6,6 +6,8 @@
 #include "ScriptedDialogs.h"
 
 #include <QAbstractItemDelegate>
+#include <QList>
+#include <QPointer>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -79,7 +81,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // What the host does to show the module's main window (modeless), and that window.
+    // What the module does to show its main window (modeless), and that window; TearDown
+    // closes it.
     service_orders::TF_Ordem_Servico &openList();
 
     static QDateTime serverNow(); // 2026-03-10 14:30:00, the frozen clocks of SQLite
@@ -138,7 +141,7 @@ protected:
 private:
     void createPlant();
 
-    bool capturingErrors_ = false;
+    QList<QPointer<service_orders::TF_Ordem_Servico>> lists_;
 };
 
 } // namespace korva::test

@@ -2,7 +2,7 @@
 #include "DataControls.h"
 #include "Grids.h"
 #include "Guard.h"
-#include "Library.h"
+#include "Session.h"
 #include "ModalResult.h"
 #include "Query.h"
 #include "ServiceOrderFixture.h"

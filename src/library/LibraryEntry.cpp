@@ -13,7 +13,7 @@ __attribute__((constructor)) void onLibraryLoad()
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
     try {
-        korva::module::loadLibrary();
+        korva::library::loadLibrary();
     } catch (const std::exception &error) {
         korva::ui::handleException(nullptr, error);
     }

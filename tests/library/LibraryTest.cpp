@@ -8,6 +8,7 @@
 #include "HostFixture.h"
 #include "Passwords.h"
 #include "PlainForms.h"
+#include "Session.h"
 #include "ScriptedDialogs.h"
 #include "TF_Erro.h"
 #include "TF_Ordem_Servico.h"
@@ -29,7 +30,7 @@ namespace {
 class LibraryTest : public ::testing::TestWithParam<test::BackendKind>
 {
 protected:
-    void SetUp() override { module::loadLibrary(); }
+    void SetUp() override { library::loadLibrary(); }
 
     void TearDown() override
     {
@@ -104,7 +105,7 @@ TEST_P(LibraryTest, LanguageThreeSwitchesOpenAndLaterWindowsToEnglish)
 {
     sync();
     Ex_F_Ordem_Servico(nullptr, false);
-    QPointer<service_orders::TF_Ordem_Servico> first = globals().F_Ordem_Servico;
+    QPointer<service_orders::TF_Ordem_Servico> first = library::F_Ordem_Servico();
     ASSERT_TRUE(first && first->isVisible());
     EXPECT_EQ(first->B_Sair->text(), QStringLiteral("&Sair"));
 
@@ -113,8 +114,8 @@ TEST_P(LibraryTest, LanguageThreeSwitchesOpenAndLaterWindowsToEnglish)
     EXPECT_EQ(first->B_Sair->text(), QStringLiteral("E&xit"));
 
     Ex_F_Ordem_Servico(nullptr, false);
-    EXPECT_EQ(globals().F_Ordem_Servico->B_Sair->text(), QStringLiteral("E&xit"));
-    EXPECT_EQ(globals().F_Ordem_Servico->Sair1->text(), QStringLiteral("E&xit"));
+    EXPECT_EQ(library::F_Ordem_Servico()->B_Sair->text(), QStringLiteral("E&xit"));
+    EXPECT_EQ(library::F_Ordem_Servico()->Sair1->text(), QStringLiteral("E&xit"));
 }
 
 TEST_P(LibraryOnFileTest, ModalListChecksTheClocksThreeHoursEitherWay)
@@ -153,7 +154,7 @@ TEST_P(LibraryOnFileTest, ModalListChecksTheClocksThreeHoursEitherWay)
             EXPECT_EQ(dialogs.messages().front().type, ui::MsgDlgType::Warning);
             EXPECT_EQ(dialogs.messages().front().buttons, ui::MsgDlgButtons(ui::MsgDlgButton::Ok));
         }
-        EXPECT_EQ(globals().F_Ordem_Servico, nullptr);
+        EXPECT_EQ(library::F_Ordem_Servico(), nullptr);
     }
 }
 
@@ -165,10 +166,10 @@ TEST_P(LibraryOnFileTest, ModelessListNeverChecksTheClock)
     test::ScriptedDialogs dialogs;
     Ex_F_Ordem_Servico(nullptr, false);
     EXPECT_TRUE(dialogs.texts().isEmpty());
-    ASSERT_NE(globals().F_Ordem_Servico, nullptr);
-    EXPECT_TRUE(globals().F_Ordem_Servico->isVisible());
-    EXPECT_EQ(globals().F_Ordem_Servico->windowTitle(), QStringLiteral("Ordem Serviço"));
-    EXPECT_TRUE(globals().F_Ordem_Servico->Q_Ordem_Servico->isOpen());
+    ASSERT_NE(library::F_Ordem_Servico(), nullptr);
+    EXPECT_TRUE(library::F_Ordem_Servico()->isVisible());
+    EXPECT_EQ(library::F_Ordem_Servico()->windowTitle(), QStringLiteral("Ordem Serviço"));
+    EXPECT_TRUE(library::F_Ordem_Servico()->Q_Ordem_Servico->isOpen());
 }
 
 TEST_P(LibraryOnFileTest, OwnLoginRunsTheAfterConnectStatementsWithTheDefaultCompany)
@@ -211,7 +212,7 @@ TEST_P(LibraryTest, LibExitClosesOpenWindowsThenFreesTheGlobalsInOrder)
         const QString name = object->objectName();
         QObject::connect(object, &QObject::destroyed, [&freed, name] { freed << name; });
     };
-    watch(globals().F_Ordem_Servico);
+    watch(library::F_Ordem_Servico());
     watch(globals().F_PesquisaGlobal);
     watch(globals().F_PesquisaGlobal2);
     watch(globals().F_PesquisaGlobal5);
@@ -229,7 +230,7 @@ TEST_P(LibraryTest, LibExitClosesOpenWindowsThenFreesTheGlobalsInOrder)
                            QStringLiteral("F_PesquisaGlobal2"), QStringLiteral("F_PesquisaGlobal5"),
                            QStringLiteral("F_Erro"), QStringLiteral("DataModule_Library")}));
     EXPECT_FALSE(hookAliveWhenErrorWindowFreed);
-    EXPECT_FALSE(module::libraryLoaded());
+    EXPECT_FALSE(module::sessionCreated());
     EXPECT_EQ(db::Database::find(QStringLiteral("Data_Base")), nullptr);
     // The host's connection was only borrowed: it still works.
     EXPECT_EQ(host.host().value(QStringLiteral("SELECT COUNT(*) N FROM KORVA_FIS.EMPRESA")).toInt(),
