@@ -7,6 +7,8 @@
 #include "Screen.h"
 #include "SqlText.h"
 
+#include <QScopeGuard>
+
 namespace korva::framework {
 
 QString gridFieldName(ui::DataGrid *grid, int column)
@@ -35,6 +37,14 @@ void reopenWith(db::Query &query, const QStringList &lines, const std::function<
             query.Open();
         throw;
     }
+}
+
+void reopenReadOnly(db::Query &query, const QStringList &lines, const std::function<void()> &bind)
+{
+    const bool wasReadOnly = query.readOnly();
+    query.setReadOnly(true);
+    const auto restore = qScopeGuard([&] { query.setReadOnly(wasReadOnly); });
+    reopenWith(query, lines, bind);
 }
 
 void sortByTitle(ui::DataGrid *grid, int column, const QString &direction)

@@ -24,6 +24,11 @@ QString gridFieldName(ui::DataGrid *grid, int column);
 // open, and the error goes on to the user: a list never stays on a broken statement.
 void reopenWith(db::Query &query, const QStringList &lines, const std::function<void()> &bind = {});
 
+// The same for a statement the user wrote (a filter): the database refuses any write during
+// this read, and only this one; the query keeps its own mode for whatever runs on it later.
+void reopenReadOnly(db::Query &query, const QStringList &lines,
+                    const std::function<void()> &bind = {});
+
 // Sorts the grid's dataset by the column, the statement carrying its own markers (no
 // wrapping). `direction` (" ASC", " DESC") follows the quoted name.
 void sortByTitle(ui::DataGrid *grid, int column, const QString &direction = {});

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "DataControls.h"
 #include "DataSource.h"
+#include "DbError.h"
 #include "Grids.h"
 #include "GridSorting.h"
 #include "Messages.h"
@@ -33,6 +34,29 @@ bool isEditing(const db::Query *table)
 db::Database &databaseOf(const db::Query &table)
 {
     return db::Database::byName(table.databaseName());
+}
+
+// The query an operation works on; a form entered without one says so instead of failing
+// on a null pointer.
+db::Query &required(const QPointer<db::Query> &table, const QWidget &form)
+{
+    if (!table)
+        throw db::DbError(QStringLiteral("A janela '%1' não tem tabela principal (MainTable) "
+                                         "para incluir, alterar ou excluir.")
+                              .arg(form.objectName()));
+    return *table;
+}
+
+bool hasRows(const db::Query &table)
+{
+    return table.isOpen() && !table.isEmpty();
+}
+
+// Whether the row being edited is one the user added and nobody has stored yet.
+bool holdsNewRow(const db::Query &table)
+{
+    return table.state() == db::DatasetState::Insert ||
+           table.updateStatus() == db::UpdateStatus::Inserted;
 }
 
 // The data sources of the form's controls that show `table`.
@@ -146,6 +170,9 @@ void RecordForm::NovoRegistro(db::Query *MTable)
 
 void RecordForm::AlteraRegistro(db::Query *MTable)
 {
+    // A change on an empty list does nothing: no row to change, and none to create.
+    if (!hasRows(required(MTable, *this)))
+        return;
     readRights();
     enterRow(MTable);
     SaveObjectsNow = NO_Update;
@@ -156,6 +183,8 @@ void RecordForm::AlteraRegistro(db::Query *MTable)
 
 void RecordForm::ConsultaRegistro(db::Query *MTable)
 {
+    if (!hasRows(required(MTable, *this)))
+        return;
     readRights();
     enterRow(MTable);
     SaveObjectsNow = false;
@@ -192,6 +221,10 @@ void RecordForm::ConsultaRegistro(db::Query *MTable)
 void RecordForm::enterRow(db::Query *table)
 {
     undoLock();
+    // What the list still holds in edit (a tick) belongs to the list, not to this entry, whose
+    // cancel would otherwise take it back.
+    if (table && table->state() == db::DatasetState::Edit && table->modified())
+        table->post();
     MainTable = table;
     B_Novo->setEnabled(!NO_Insert);
     Novo1->setEnabled(!NO_Insert);
@@ -208,12 +241,12 @@ void RecordForm::afterEntry()
 
 void RecordForm::Novo()
 {
-    MainTable->insert();
+    required(MainTable, *this).insert();
 }
 
 void RecordForm::Altera()
 {
-    MainTable->edit();
+    required(MainTable, *this).edit();
 }
 
 void RecordForm::Cancela()
@@ -226,47 +259,44 @@ void RecordForm::Grava()
 {
     if (!MainTable)
         return;
-    db::Database &database = databaseOf(*MainTable);
-    if (!database.inTransaction())
-        database.startTransaction();
+    db::Query &table = *MainTable;
     try {
-        if (isEditing(MainTable))
-            MainTable->post();
-        MainTable->applyUpdates();
+        // Whoever begins the transaction ends it: the save commits (or, failing, rolls back)
+        // a transaction of its own; inside a caller's it only writes, and the caller decides.
+        db::TransactionGuard transaction(databaseOf(table),
+                                         db::TransactionGuard::Mode::AdoptOrStart);
+        if (isEditing(&table))
+            table.post();
+        table.applyUpdates();
         if (OnCommit)
             OnCommit(false);
-        if (database.inTransaction())
-            database.commit();
+        transaction.commit();
     } catch (...) {
-        if (database.inTransaction())
-            database.rollback();
         // The row goes back to the user, with what was typed, to be corrected.
-        if (MainTable->isOpen() && !MainTable->isEmpty())
-            MainTable->edit();
+        if (hasRows(table))
+            table.edit();
         throw;
     }
-    MainTable->commitUpdates();
+    table.commitUpdates();
 }
 
 void RecordForm::deleteRow()
 {
-    db::Database &database = databaseOf(*MainTable);
-    if (!database.inTransaction())
-        database.startTransaction();
+    db::Query &table = required(MainTable, *this);
     try {
-        MainTable->deleteRecord();
-        MainTable->applyUpdates();
+        // The same rule as the save: only a transaction of its own is committed here.
+        db::TransactionGuard transaction(databaseOf(table),
+                                         db::TransactionGuard::Mode::AdoptOrStart);
+        table.deleteRecord();
+        table.applyUpdates();
         if (OnCommit)
             OnCommit(true);
-        if (database.inTransaction())
-            database.commit();
+        transaction.commit();
     } catch (...) {
-        if (database.inTransaction())
-            database.rollback();
         Cancela(); // the deleted row comes back
         throw;
     }
-    MainTable->commitUpdates();
+    table.commitUpdates();
 }
 
 void RecordForm::ExecutaOnExit()
@@ -346,9 +376,13 @@ void RecordForm::commitFocusedControl()
 
 bool RecordForm::formCloseQuery()
 {
-    if (!MainTable || NO_Update || !MainTable->cachedUpdates())
+    if (!MainTable || !MainTable->cachedUpdates())
         return true;
     if (showingOnly_) // nothing of the row is to be kept
+        return true;
+    // Without the update right only a new row holds input that could be saved; it is never
+    // discarded without asking.
+    if (NO_Update && !holdsNewRow(*MainTable))
         return true;
     if (checksOnExitOutsideSave() && isEditing(MainTable))
         ExecutaOnExit();

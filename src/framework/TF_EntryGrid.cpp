@@ -90,7 +90,12 @@ BrowseForm::BrowseForm(Family family, const QString &leaveHint, bool withLocate,
     B_Sair = addLeaveButton(QStringLiteral("&Sair"), leaveHint); // stays last; closes the form
 
     ui::onClick(B_Novo, [this] { B_NovoClick(); });
-    ui::onClick(B_Altera, [this] { B_AlteraClick(); });
+    ui::onClick(B_Altera, [this] {
+        // A change command on an empty list has no row to act on.
+        if (MainTable && (!MainTable->isOpen() || MainTable->isEmpty()))
+            return;
+        B_AlteraClick();
+    });
     ui::onClick(B_Exclui, [this] { B_ExcluiClick(); });
     ui::onClick(B_Filtro, [this] { B_FiltroClick(); });
     ui::onClick(B_Print, [this] { B_PrintClick(); });
@@ -206,23 +211,17 @@ void TF_EntryGrid2::runFilter(const QString &extraCondition, bool rememberExtra)
     if (rememberExtra)
         ULTIMA_CONDICAO_EXTRA = extra;
 
-    // The condition is the user's own text: it may read, never write. A statement that the
-    // dialog's test passed but the database refuses now leaves the list as it was.
+    // The condition is the user's own text: the filtered read may read, never write. A
+    // statement that the dialog's test passed but the database refuses now leaves the list as
+    // it was.
     db::Query &query = *MainTableFiltro;
-    const bool wasReadOnly = query.readOnly();
-    query.setReadOnly(true);
-    try {
-        reopenWith(query, sql.split(u'\n'), [&] {
-            for (const FilterParameter &parameter : parameters) {
-                db::Param &param = query.paramByName(parameter.name);
-                param.setValue(parameter.value);
-                param.setDataType(parameter.dataType);
-            }
-        });
-    } catch (...) {
-        query.setReadOnly(wasReadOnly);
-        throw;
-    }
+    reopenReadOnly(query, sql.split(u'\n'), [&] {
+        for (const FilterParameter &parameter : parameters) {
+            db::Param &param = query.paramByName(parameter.name);
+            param.setValue(parameter.value);
+            param.setDataType(parameter.dataType);
+        }
+    });
 }
 
 void TF_EntryGrid2::AtualizaValueFields(const QString &pChaveUnica)

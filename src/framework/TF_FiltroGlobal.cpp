@@ -995,14 +995,11 @@ void TF_FiltroGlobal2::B_OKClick()
     if (!TestaCriterio(*QryTeste, Q_Criterio->recordCount() > 0))
         refuse(criteriaError);
 
-    // The statement reopens read-only; should it fail all the same, the list goes back to the
-    // statement it had, and to the access it had.
-    const bool wasReadOnly = MTable_->readOnly();
-    MTable_->setReadOnly(true);
+    // The statement reopens read-only for this read; should it fail all the same, the list
+    // goes back to the statement it had.
     try {
-        reopenWith(*MTable_, lines + ordering, [&] { bindByPosition(*MTable_); });
+        reopenReadOnly(*MTable_, lines + ordering, [&] { bindByPosition(*MTable_); });
     } catch (const std::exception &) {
-        MTable_->setReadOnly(wasReadOnly);
         refuse(criteriaError);
     }
     OK = true;

@@ -122,6 +122,8 @@ bool RegistroAlterado(db::Query *query)
     if (state != db::DatasetState::Edit && state != db::DatasetState::Insert)
         return false;
     for (int i = 0; i < query->fieldCount(); ++i) {
+        if (query->isLocalField(i)) // never stored, never compared with the stored row
+            continue;
         const db::Field field = query->field(i);
         if (state == db::DatasetState::Insert) {
             if (!field.isNull())

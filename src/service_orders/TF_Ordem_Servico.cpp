@@ -300,6 +300,7 @@ void TF_Ordem_Servico::buildQueries()
     Q_Ordem_Servico->setSql(textoInicial());
     Q_Ordem_Servico->setCachedUpdates(true);
     Q_Ordem_Servico->declareFieldType(QStringLiteral("PREVISAO_ENTREGA"), db::FieldType::DateTime);
+    Q_Ordem_Servico->declareLocalField(QStringLiteral("FLAG")); // ticks live only in the list
     UpdateSQL_Ordem_Servico.modifySql = comandoModificacao();
     UpdateSQL_Ordem_Servico.insertSql = comandoInsercao();
     UpdateSQL_Ordem_Servico.deleteSql = {

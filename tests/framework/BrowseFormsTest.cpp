@@ -604,6 +604,48 @@ TEST_F(BrowseForms, HostileConditionIsRefusedByTheReadOnlyReopen)
     EXPECT_EQ(storedItems(), itemRows());
 }
 
+TEST_F(BrowseForms, ReadOnlyModeHoldsForTheFilteredReadOnly)
+{
+    // What the screen runs on its list query after the filter writes as before.
+    const auto writesAfterwards = [&](db::Query &query) {
+        EXPECT_FALSE(query.readOnly());
+        query.setSql(QStringLiteral("UPDATE KORVA_MAN.ITEM_TESTE SET VALOR = 1 WHERE CODIGO = 1"));
+        EXPECT_NO_THROW(query.ExecSQL());
+        EXPECT_EQ(query.rowsAffected(), 1);
+    };
+    {
+        SCOPED_TRACE("condition memo");
+        ItemList2 form(base);
+        showActive(form);
+        modal.then(filterWith(QStringLiteral("CODIGO <= 3")));
+        form.B_Filtro->click();
+        ASSERT_EQ(codes(*form.Q_Itens), (QList<int>{1, 2, 3}));
+        writesAfterwards(*form.Q_Itens);
+    }
+    {
+        SCOPED_TRACE("criteria rows");
+        ItemList5 form;
+        showActive(form);
+        modal.then([&](QDialog &shown) {
+            auto &dialog = static_cast<TF_FiltroGlobal2 &>(shown);
+            dialog.B_Insere->click();
+            QComboBox *field = dialog.linha(0).DBComboBox1;
+            field->setCurrentIndex(field->findText(QStringLiteral("CODIGO")));
+            Q_EMIT field->activated(field->currentIndex());
+            QComboBox *op = dialog.linha(0).DBComboBox2;
+            op->setCurrentIndex(op->findText(QStringLiteral("MENOR")));
+            Q_EMIT op->activated(op->currentIndex());
+            QTest::keyClicks(dialog.linha(0).DBEdit1, "3");
+            clickButton(shown, "B_OK");
+            closeIfOpen(shown);
+        });
+        form.B_Filtro->click();
+        ASSERT_EQ(codes(*form.MainTable), (QList<int>{1, 2}));
+        writesAfterwards(*form.MainTable);
+    }
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+}
+
 TEST_F(BrowseForms, GridFilterCriteriaLiveAsLongAsTheForm)
 {
     ItemList5 form;
@@ -774,6 +816,24 @@ TEST_F(BrowseForms, MenuItemsAndShortcutsPressTheirButtons)
     EXPECT_EQ(grid.calls, QStringList{"Altera"});
     QTest::keyClick(grid.cxGrid1DBTableView1, Qt::Key_F4, Qt::AltModifier);
     EXPECT_FALSE(grid.isVisible());
+}
+
+TEST_F(BrowseForms, ChangeCommandOnAnEmptyListDoesNothing)
+{
+    ItemList2 form(base + QStringLiteral(" WHERE CODIGO < 0"));
+    showActive(form);
+    ASSERT_TRUE(form.Q_Itens->isEmpty());
+    form.B_Altera->click();
+    form.Altera1->trigger();
+    form.DBGrid1->setFocus();
+    QTest::keyClick(form.DBGrid1, Qt::Key_Return, Qt::AltModifier);
+    EXPECT_TRUE(form.calls.isEmpty()) << form.calls.join(u',').toStdString();
+
+    // With a row again, the command reaches the screen.
+    form.Q_Itens->setSql(base);
+    form.Q_Itens->Open();
+    form.B_Altera->click();
+    EXPECT_EQ(form.calls, QStringList{"Altera"});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -569,7 +569,7 @@ TEST_F(FilterBuilders, GridOperatorsBecomeStatementLines)
                                      << c.lines << gridBase().mid(2);
         EXPECT_EQ(list->sql(), expected);
         EXPECT_EQ(codes(*list), c.found);
-        EXPECT_TRUE(list->readOnly());
+        EXPECT_FALSE(list->readOnly()) << "read-only holds for the filtered read only";
     }
 }
 

@@ -431,6 +431,95 @@ TEST_F(RecordFormsTest, SecondFormAsksInItsLanguageAndChecksTheEditOnClose)
     EXPECT_EQ(dialogs.texts().size(), 1) << "nothing asked";
 }
 
+TEST_F(RecordFormsTest, NewRowIsNotDiscardedWithoutAskingWhateverTheUpdateRight)
+{
+    setRights(false, true, false); // may insert, may not update
+    const QString added = QStringLiteral("6|Mancal|");
+    for (const int answer : {ui::mrNo, ui::mrYes}) {
+        SCOPED_TRACE(answer);
+        ItemForm<TF_DetailGrid2> form(items);
+        dialogs.clear();
+        dialogs.answer({answer});
+        modal.then([&](QDialog &window) {
+            activate(window);
+            typeInto(form.Edit_Codigo, QStringLiteral("6"));
+            typeInto(form.Edit_Descricao, QStringLiteral("Mancal"));
+            press(window, Qt::Key_Escape);
+            EXPECT_FALSE(window.isVisible());
+        });
+        form.NovoRegistro(&items);
+        EXPECT_EQ(dialogs.texts(), QStringList{saveQuestion});
+        EXPECT_EQ(storedItems(), answer == ui::mrYes ? itemRows() << added : itemRows());
+        EXPECT_EQ(items.recordCount(), answer == ui::mrYes ? 6 : 5);
+        EXPECT_FALSE(items.updatesPending());
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(RecordFormsTest, ChangeEntryOnAnEmptyListDoesNothing)
+{
+    items.setSql(itemSql() + QStringLiteral(" WHERE CODIGO < 0"));
+    items.Open();
+    ItemForm<TF_DetailGrid2> form(items);
+    test::StatementLog log(qtConnectionName());
+    for (const bool insertRight : {true, false}) {
+        SCOPED_TRACE(insertRight ? "with the insert right" : "without the insert right");
+        setRights(!insertRight, false, false);
+        form.AlteraRegistro(&items);
+        setRights(!insertRight, true, false); // "Visualiza"
+        form.AlteraRegistro(&items);
+        form.ConsultaRegistro(&items);
+    }
+    EXPECT_TRUE(modal.shown().isEmpty()) << modal.shown().join(u',').toStdString();
+    EXPECT_TRUE(items.isEmpty());
+    EXPECT_EQ(items.state(), db::DatasetState::Browse);
+    EXPECT_TRUE(writesIn(log).isEmpty()) << writesIn(log).join(u' ').toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(RecordFormsTest, MissingQueryIsAClearError)
+{
+    TF_DetailGrid2 form;
+    const QString message = QStringLiteral("A janela 'F_DetailGrid2' não tem tabela principal "
+                                           "(MainTable) para incluir, alterar ou excluir.");
+    ui::guarded(&form, [&] { form.NovoRegistro(nullptr); });
+    dialogs.answer({ui::mrYes});
+    ui::guarded(&form, [&] { form.ExcluiRegistro(nullptr); });
+    ui::guarded(&form, [&] { form.AlteraRegistro(nullptr); });
+    EXPECT_EQ(errors, (QStringList{message, message, message}));
+    EXPECT_TRUE(modal.shown().isEmpty());
+}
+
+TEST_F(RecordFormsTest, InsideTheCallersTransactionTheCallerCommits)
+{
+    ItemForm<TF_DetailGrid2> form(items);
+    ASSERT_TRUE(items.Locate(QStringLiteral("CODIGO"), 4, 0));
+    db().startTransaction();
+    modal.then([&](QDialog &window) {
+        activate(window);
+        typeInto(form.Edit_Valor, QStringLiteral("-1")); // the table refuses a negative value
+        form.B_Grava->click();
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(db().inTransaction()) << "a failure leaves the caller's transaction to it";
+        EXPECT_EQ(items.state(), db::DatasetState::Edit);
+        typeInto(form.Edit_Valor, QStringLiteral("3300"));
+        form.B_Grava->click();
+        EXPECT_FALSE(window.isVisible());
+    });
+    form.AlteraRegistro(&items);
+    EXPECT_TRUE(db().inTransaction()) << "the save committed the caller's transaction";
+    EXPECT_EQ(storedItems().at(3), QStringLiteral("4|Motor elétrico|3300"));
+
+    ASSERT_TRUE(items.Locate(QStringLiteral("CODIGO"), 5, 0));
+    dialogs.answer({ui::mrYes});
+    form.ExcluiRegistro(&items);
+    EXPECT_TRUE(db().inTransaction()) << "the delete committed the caller's transaction";
+    EXPECT_EQ(storedItems().size(), 4);
+
+    db().rollback();
+    EXPECT_EQ(storedItems(), itemRows());
+}
+
 TEST_F(RecordFormsTest, RealModalLoopEndsOnTheLeaveKey)
 {
     ui::ModalDriver none; // the production path: exec()

@@ -5,6 +5,7 @@
 #include "OrdemServicoTexts.h"
 #include "PlainForms.h"
 #include "ServiceOrderFixture.h"
+#include "StatementLog.h"
 #include "TF_Ordem_Servico.h"
 #include "TF_Ordem_Servico_Detalhe.h"
 #include "WindowShot.h"
@@ -469,6 +470,51 @@ TEST_F(ServiceOrderListTest, SaveOfAnOrderClosedSinceItWasReadStoresNothing)
         EXPECT_TRUE(stored(2, QStringLiteral("OBRA")).isNull());
         execute(QStringLiteral("UPDATE KORVA_MAN.ORDEM_SERVICO SET DATA_ENCERRAMENTO = NULL, "
                                "PRE_ENCERRADO = '0' WHERE NUMERO_ORDEM_SERVICO = 2"));
+    }
+}
+
+TEST_F(ServiceOrderListTest, TicksStayInTheListAndASaveWritesOnlyItsOwnOrder)
+{
+    listEverything();
+    const QList<int> ticked{1, 4, 7};
+    QAbstractItemModel &model = *list().grdTableOrdemServico->model();
+    const int flag = modelColumn(QStringLiteral("..."));
+    ASSERT_GE(flag, 0);
+    for (int number : ticked) {
+        const QModelIndex index = model.index(numbers().indexOf(number), flag);
+        ASSERT_TRUE(model.setData(index, Qt::Checked, Qt::CheckStateRole)) << number;
+    }
+    // Meanwhile another user changes one ticked order and closes another.
+    execute(QStringLiteral("UPDATE KORVA_MAN.ORDEM_SERVICO SET OBRA = 'OUTRO' "
+                           "WHERE NUMERO_ORDEM_SERVICO = 1"));
+    execute(QStringLiteral("UPDATE KORVA_MAN.ORDEM_SERVICO SET DATA_ENCERRAMENTO = SYSDATE "
+                           "WHERE NUMERO_ORDEM_SERVICO = 4"));
+
+    captureErrors();
+    test::StatementLog log(host.connectionName());
+    moveTo(2);
+    auto &detalhe = *list().F_Ordem_Servico_Detalhe;
+    modal.then([&](QDialog &window) {
+        orders().fieldByName(QStringLiteral("OBRA")).setValue(QStringLiteral("OB-2"));
+        detalhe.B_Grava->click();
+        EXPECT_FALSE(window.isVisible());
+    });
+    list().B_Altera->click();
+
+    QStringList updates;
+    for (const QString &statement : log.statements()) {
+        if (statement.trimmed().startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive))
+            updates << statement;
+    }
+    EXPECT_EQ(updates.size(), 1) << updates.join(u'\n').toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(stored(2, QStringLiteral("OBRA")).toString(), QStringLiteral("OB-2"));
+    EXPECT_EQ(stored(1, QStringLiteral("OBRA")).toString(), QStringLiteral("OUTRO"));
+    EXPECT_FALSE(orders().updatesPending());
+    for (int number : numbers()) {
+        EXPECT_EQ(cell(number, QStringLiteral("..."), Qt::CheckStateRole).toInt(),
+                  ticked.contains(number) ? Qt::Checked : Qt::Unchecked)
+            << "order " << number;
     }
 }
 

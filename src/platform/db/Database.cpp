@@ -221,15 +221,23 @@ qint64 Database::execute(const QString &oracleSql, const QVariantMap &values)
         nullptr);
 }
 
-TransactionGuard::TransactionGuard(Database &database)
+TransactionGuard::TransactionGuard(Database &database, Mode mode)
     : database_(database)
 {
-    database_.startTransaction();
+    if (mode == Mode::Start || !database_.inTransaction()) {
+        database_.startTransaction();
+        owns_ = true;
+    }
+    serial_ = database_.transactionSerial();
+    if (!database_.inTransaction())
+        throw DbError(
+            QStringLiteral("A transação não foi iniciada no banco '%1'.").arg(database_.name()));
 }
 
 TransactionGuard::~TransactionGuard()
 {
-    if (done_)
+    // Only a transaction of its own, and only while it is still the one it began.
+    if (!owns_ || done_ || database_.transactionSerial() != serial_)
         return;
     try {
         database_.rollback();
@@ -240,7 +248,12 @@ TransactionGuard::~TransactionGuard()
 
 void TransactionGuard::commit()
 {
-    database_.commit();
+    if (!database_.inTransaction() || database_.transactionSerial() != serial_)
+        throw DbError(QStringLiteral("A transação do banco '%1' terminou antes do fim da "
+                                     "operação: nada foi confirmado.")
+                          .arg(database_.name()));
+    if (owns_)
+        database_.commit();
     done_ = true;
 }
 

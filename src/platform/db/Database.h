@@ -87,19 +87,28 @@ private:
     QSet<quint64> rolledBack_;
 };
 
-// Starts a transaction and rolls it back unless commit() was called.
+// Runs a multi-statement action in one transaction. `Start` begins one and refuses when one is
+// already open; `AdoptOrStart` joins the transaction already open, if any. Whoever begins a
+// transaction ends it: the guard commits its own on commit() and rolls it back unless
+// committed; an adopted one it neither commits nor rolls back, its opener does.
 class TransactionGuard
 {
 public:
-    explicit TransactionGuard(Database &database);
+    enum class Mode { Start, AdoptOrStart };
+
+    explicit TransactionGuard(Database &database, Mode mode = Mode::Start);
     ~TransactionGuard();
     TransactionGuard(const TransactionGuard &) = delete;
     TransactionGuard &operator=(const TransactionGuard &) = delete;
 
+    bool ownsTransaction() const { return owns_; }
+    // Commits a transaction of its own; for an adopted one, checks that it is still open.
     void commit();
 
 private:
     Database &database_;
+    quint64 serial_ = 0;
+    bool owns_ = false;
     bool done_ = false;
 };
 

@@ -10,6 +10,20 @@
 
 namespace korva::db {
 
+namespace {
+
+// Values of local fields are the dataset's own: restoring a row as read keeps them.
+void keepLocalValues(const std::vector<bool> &localColumns, RowValues &restored,
+                     const RowValues &current)
+{
+    for (size_t c = 0; c < localColumns.size() && c < restored.size(); ++c) {
+        if (localColumns[c])
+            restored[c] = current[c];
+    }
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------
 // Field
 
@@ -104,6 +118,8 @@ void Field::setValue(const QVariant &value)
     auto &row = query_->rows_[size_t(query_->current_)];
     row.values[size_t(index_)] = stored;
     query_->modified_ = true;
+    if (!query_->isLocalField(index_))
+        query_->storedFieldModified_ = true;
     Q_EMIT query_->rowValuesChanged(query_->current_);
 }
 
@@ -146,6 +162,18 @@ void Query::declareFieldType(const QString &fieldName, FieldType type)
     declaredTypes_.insert(fieldName.toUpper(), type);
 }
 
+void Query::declareLocalField(const QString &fieldName)
+{
+    localFields_.insert(fieldName.toUpper());
+    if (const int index = fieldIndex(fieldName); index >= 0)
+        localColumns_[size_t(index)] = true;
+}
+
+bool Query::isLocalField(int index) const
+{
+    return index >= 0 && size_t(index) < localColumns_.size() && localColumns_[size_t(index)];
+}
+
 Database &Query::database() const
 {
     return Database::byName(databaseName_);
@@ -179,10 +207,12 @@ void Query::Open()
 
     columns_ = std::move(result.columns);
     fieldIndexes_.clear();
+    localColumns_.assign(columns_.size(), false);
     for (size_t c = 0; c < columns_.size(); ++c) {
         const QString upper = columns_[c].name.toUpper();
         if (auto declared = declaredTypes_.constFind(upper); declared != declaredTypes_.constEnd())
             columns_[c].type = *declared;
+        localColumns_[c] = localFields_.contains(upper);
         if (!fieldIndexes_.contains(upper)) // the first of two equal names wins
             fieldIndexes_.insert(upper, int(c));
     }
@@ -195,6 +225,7 @@ void Query::Open()
     bof_ = true;
     eof_ = rows_.empty();
     modified_ = false;
+    storedFieldModified_ = false;
 
     Database *db = &database();
     if (closeWatch_ != db) {
@@ -225,9 +256,11 @@ void Query::close()
     deleted_.clear();
     columns_.clear();
     fieldIndexes_.clear();
+    localColumns_.clear();
     current_ = -1;
     eof_ = bof_ = true;
     modified_ = false;
+    storedFieldModified_ = false;
     valuesBeforeEdit_.clear();
     setState(DatasetState::Inactive);
     Q_EMIT rowsReset();
@@ -306,6 +339,8 @@ void Query::refreshCurrentRow(const std::vector<QVariant> &values)
     Row &row = rows_[size_t(current_)];
     const size_t count = std::min(values.size(), columns_.size());
     for (size_t c = 0; c < count; ++c) {
+        if (localColumns_[c]) // not in the database: the dataset's own value stands
+            continue;
         row.values[c] = storedValue(int(c), values[c]);
         // A change still cached compares with the row as it is stored now.
         if (row.change && c < row.change->original.size())
@@ -474,6 +509,7 @@ void Query::startInsert(int at)
     rows_.insert(rows_.begin() + at, std::move(row));
     current_ = at;
     modified_ = false;
+    storedFieldModified_ = false;
     eof_ = bof_ = false;
     setState(DatasetState::Insert);
     Q_EMIT rowInserted(at);
@@ -506,13 +542,13 @@ void Query::edit()
     requireOpen();
     if (state_ == DatasetState::Edit || state_ == DatasetState::Insert)
         return;
-    if (rows_.empty()) {
-        insert();
-        return;
-    }
+    // A new row is the insert's to make, under its own rules (rights, defaults).
+    if (rows_.empty())
+        throw DbError(QStringLiteral("Não há registro para alterar."));
     fire(beforeEdit);
     valuesBeforeEdit_ = rows_[size_t(current_)].values;
     modified_ = false;
+    storedFieldModified_ = false;
     setState(DatasetState::Edit);
     fire(afterEdit);
 }
@@ -540,6 +576,14 @@ void Query::post()
             update();
     }
     requireEditing();
+    if (state_ == DatasetState::Edit && modified_ && !storedFieldModified_) {
+        // Only local fields changed: nothing to store, so no post handlers and no change.
+        valuesBeforeEdit_.clear();
+        modified_ = false;
+        setState(DatasetState::Browse);
+        Q_EMIT rowValuesChanged(current_);
+        return;
+    }
     fire(beforePost);
     Row &row = rows_[size_t(current_)];
     std::unique_ptr<Change> replaced;
@@ -566,6 +610,7 @@ void Query::post()
     }
     valuesBeforeEdit_.clear();
     modified_ = false;
+    storedFieldModified_ = false;
     setState(DatasetState::Browse);
     Q_EMIT rowValuesChanged(current_);
     fire(afterPost);
@@ -588,6 +633,7 @@ void Query::cancel()
     }
     valuesBeforeEdit_.clear();
     modified_ = false;
+    storedFieldModified_ = false;
     setState(DatasetState::Browse);
     Q_EMIT currentChanged(current_);
     fire(afterCancel);
@@ -693,7 +739,9 @@ void Query::cancelUpdates()
             continue;
         }
         if (it->change) {
-            it->values = it->change->original;
+            RowValues restored = it->change->original;
+            keepLocalValues(localColumns_, restored, it->values);
+            it->values = std::move(restored);
             it->change.reset();
         }
         ++it;
@@ -748,6 +796,20 @@ void Query::runUpdate(const QStringList &sql, const RowValues &values, const Row
     const QString text = sql.join(u'\n');
     if (text.trimmed().isEmpty())
         throw DbError(QStringLiteral("O objeto de atualização não tem o comando necessário."));
+    // A local field is neither written nor compared with the stored row.
+    if (std::find(localColumns_.begin(), localColumns_.end(), true) != localColumns_.end()) {
+        for (const QString &name : parameterNames(text)) {
+            // Found as the binding below finds it.
+            int column = name.startsWith(u"OLD_") ? fieldIndex(name.mid(4)) : -1;
+            if (column < 0)
+                column = fieldIndex(name);
+            if (isLocalField(column))
+                throw DbError(QStringLiteral("O campo '%1' não é gravado: o comando de "
+                                             "atualização não pode usá-lo.")
+                                  .arg(columns_[size_t(column)].name),
+                              text);
+        }
+    }
     Backend &db = backend();
     const auto translation = db.translate(text);
     const qint64 changed = db.execute(

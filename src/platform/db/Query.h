@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -91,6 +92,12 @@ public:
 
     // For a column whose type an expression hides (a date computed by the statement).
     void declareFieldType(const QString &fieldName, FieldType type);
+    // A column that lives only in this dataset (a tick in a list) and is never stored: a
+    // change to such fields alone leaves the row unmodified for the update object (no cached
+    // change, no statement, no post handlers), a stored-row statement may not name them, and a
+    // row read again keeps their values.
+    void declareLocalField(const QString &fieldName);
+    bool isLocalField(int index) const;
 
     void Open();
     void ExecSQL(); // a statement without rows, an anonymous block included
@@ -127,7 +134,7 @@ public:
     DatasetState state() const { return state_; }
     void insert(); // a new row before the current one
     void append(); // a new row at the end
-    void edit();
+    void edit();   // refused on an empty dataset: there is no row to change
     void post();
     void cancel();
     void deleteRecord();
@@ -216,6 +223,8 @@ private:
     QStringList sql_;
     Params params_;
     QHash<QString, FieldType> declaredTypes_;
+    QSet<QString> localFields_;      // upper-case names
+    std::vector<bool> localColumns_; // by column, while open
     const UpdateSql *update_ = nullptr;
     bool cachedUpdates_ = true;
     bool readOnly_ = false;
@@ -229,6 +238,7 @@ private:
     bool eof_ = true;
     bool bof_ = true;
     bool modified_ = false;
+    bool storedFieldModified_ = false; // since the edit or insert began
     RowValues valuesBeforeEdit_;
     qint64 rowsAffected_ = 0;
     QPointer<Database> closeWatch_;

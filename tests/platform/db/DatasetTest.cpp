@@ -282,6 +282,93 @@ TEST_P(DatasetTest, CancelAndAutomaticPostOnNavigation)
     EXPECT_EQ(list.updateStatus(), UpdateStatus::Modified);
 }
 
+// A tick in a list: a column that lives only in the dataset.
+TEST_P(DatasetTest, LocalFieldIsNeverWrittenNorComparedWithTheStoredRow)
+{
+    list.setSql(QStringLiteral("SELECT E.*, 0 FLAG FROM KORVA_MAN.EQUIPAMENTO E ORDER BY E.ID"));
+    list.declareLocalField(QStringLiteral("flag"));
+    int posts = 0;
+    list.beforePost = [&](Query &) {
+        ++posts;
+    };
+    list.Open();
+    const int flag = list.fieldIndex(QStringLiteral("FLAG"));
+    const auto tick = [&](int id) {
+        ASSERT_TRUE(list.Locate(QStringLiteral("ID"), id, 0));
+        list.edit();
+        list.fieldByName(QStringLiteral("FLAG")).setAsInteger(1);
+    };
+    const auto ticks = [&] {
+        QList<qint64> shown;
+        for (int row = 0; row < list.recordCount(); ++row)
+            shown << list.value(row, flag).toLongLong();
+        return shown;
+    };
+    const auto description = [&](int id) {
+        return connection->value(
+            QStringLiteral("SELECT DESCRICAO FROM KORVA_MAN.EQUIPAMENTO WHERE ID = %1").arg(id));
+    };
+
+    tick(1);
+    tick(3); // moving off the first tick posts it
+    list.post();
+    EXPECT_EQ(list.state(), DatasetState::Browse);
+    EXPECT_EQ(list.updateStatus(), UpdateStatus::Unmodified);
+    EXPECT_FALSE(list.updatesPending());
+    EXPECT_EQ(posts, 0) << "nothing was posted for storage";
+    EXPECT_EQ(ticks(), (QList<qint64>{1, 0, 1}));
+
+    // Another session changes one ticked row and deletes the other: the cache writes nothing
+    // over them, and no stale-row check fails.
+    db().execute(
+        QStringLiteral("UPDATE KORVA_MAN.EQUIPAMENTO SET DESCRICAO = 'Outra' WHERE ID = 1"));
+    db().execute(QStringLiteral("DELETE KORVA_MAN.EQUIPAMENTO WHERE ID = 3"));
+    EXPECT_NO_THROW(list.applyUpdates());
+    EXPECT_NO_THROW(list.commitUpdates());
+    EXPECT_EQ(description(1).toString(), QStringLiteral("Outra"));
+    list.setCachedUpdates(false);
+    tick(3);
+    EXPECT_NO_THROW(list.post()) << "written at once, it would find its row gone";
+
+    // Read again, the row shows the stored values and keeps its tick.
+    Query again;
+    again.setSql(QStringLiteral("SELECT E.*, 0 FLAG FROM KORVA_MAN.EQUIPAMENTO E WHERE E.ID = 1"));
+    again.Open();
+    std::vector<QVariant> values;
+    for (int c = 0; c < again.fieldCount(); ++c)
+        values.push_back(again.field(c).value());
+    ASSERT_TRUE(list.Locate(QStringLiteral("ID"), 1, 0));
+    list.refreshCurrentRow(values);
+    EXPECT_EQ(list.fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("Outra"));
+    EXPECT_EQ(ticks(), (QList<qint64>{1, 0, 1}));
+
+    // A stored change beside a tick is written as usual; a statement naming the local field is
+    // refused before it runs.
+    list.setCachedUpdates(true);
+    tick(2);
+    list.fieldByName(QStringLiteral("TAG")).setAsString(QStringLiteral("MOTOR-2A"));
+    list.post();
+    EXPECT_EQ(list.updateStatus(), UpdateStatus::Modified);
+    EXPECT_EQ(posts, 1);
+    list.commitUpdates();
+    EXPECT_EQ(stored(), (QStringList{"1:BOMBA-01", "2:MOTOR-2A"}));
+    update.modifySql = {QStringLiteral("UPDATE KORVA_MAN.EQUIPAMENTO SET TAG = :TAG, "
+                                       "DESCRICAO = :FLAG WHERE ID = :OLD_ID AND :OLD_FLAG = 0")};
+    list.edit();
+    list.fieldByName(QStringLiteral("TAG")).setAsString(QStringLiteral("MOTOR-2B"));
+    list.post();
+    try {
+        list.applyUpdates();
+        ADD_FAILURE() << "a statement named the local field";
+    } catch (const DbError &error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("O campo 'FLAG' não é gravado: o comando de atualização não "
+                                 "pode usá-lo."));
+    }
+    EXPECT_EQ(stored(), (QStringList{"1:BOMBA-01", "2:MOTOR-2A"}));
+    EXPECT_EQ(ticks(), (QList<qint64>{1, 1, 1}));
+}
+
 TEST_P(DatasetTest, RefusingHandlerStopsTheOperation)
 {
     list.beforePost = [](Query &q) {
@@ -430,6 +517,7 @@ TEST_P(DatasetTest, BadInputGivesAClearErrorAndChangesNothing)
         QString message;
     };
     Query q;
+    Query empty;
     const std::vector<Case> cases = {
         {"unknown parameter",
          [&] {
@@ -477,6 +565,13 @@ TEST_P(DatasetTest, BadInputGivesAClearErrorAndChangesNothing)
              q.Open();
          },
          QStringLiteral("O comando não retorna linhas.")},
+        {"changing a row of an empty dataset",
+         [&] {
+             empty.setSql(QStringLiteral("SELECT * FROM KORVA_MAN.EQUIPAMENTO WHERE ID < 0"));
+             empty.Open();
+             empty.edit();
+         },
+         QStringLiteral("Não há registro para alterar.")},
         {"unknown table",
          [&] {
              q.setSql(QStringLiteral("SELECT * FROM KORVA_MAN.NAO_EXISTE"));
@@ -494,6 +589,8 @@ TEST_P(DatasetTest, BadInputGivesAClearErrorAndChangesNothing)
         }
     }
     EXPECT_EQ(stored(), (QStringList{"1:BOMBA-01", "2:MOTOR-02", "3:bomba-03"}));
+    EXPECT_TRUE(empty.isEmpty()) << "no row was started";
+    EXPECT_EQ(empty.state(), DatasetState::Browse);
 }
 
 TEST_P(DatasetTest, AnonymousBlockIsAllOrNothing)
@@ -567,6 +664,69 @@ TEST_P(DatasetTest, TransactionsRollBackEverythingAndRefuseNesting)
         db().execute(QStringLiteral("DELETE KORVA_MAN.EQUIPAMENTO"));
     }
     EXPECT_EQ(stored().size(), 3);
+}
+
+// Whoever begins a transaction ends it.
+TEST_P(DatasetTest, TransactionGuardAdoptsAnOpenTransactionOrStartsItsOwn)
+{
+    using Guard = db::TransactionGuard;
+    const auto remove = [&](int id) {
+        db().execute(QStringLiteral("DELETE KORVA_MAN.EQUIPAMENTO WHERE ID = :id"),
+                     {{QStringLiteral("id"), id}});
+    };
+    {
+        SCOPED_TRACE("none open: its own, rolled back unless committed");
+        {
+            Guard guard(db(), Guard::Mode::AdoptOrStart);
+            EXPECT_TRUE(guard.ownsTransaction());
+            EXPECT_TRUE(db().inTransaction());
+            remove(1);
+        }
+        EXPECT_FALSE(db().inTransaction());
+        EXPECT_EQ(stored().size(), 3);
+        Guard guard(db(), Guard::Mode::AdoptOrStart);
+        remove(1);
+        guard.commit();
+        EXPECT_FALSE(db().inTransaction());
+        EXPECT_EQ(stored(), (QStringList{"2:MOTOR-02", "3:bomba-03"}));
+    }
+    {
+        SCOPED_TRACE("the caller's: the guard neither commits nor rolls it back");
+        db().startTransaction();
+        {
+            Guard guard(db(), Guard::Mode::AdoptOrStart);
+            EXPECT_FALSE(guard.ownsTransaction());
+            remove(2);
+            guard.commit();
+        }
+        EXPECT_TRUE(db().inTransaction());
+        {
+            Guard guard(db(), Guard::Mode::AdoptOrStart);
+            remove(3);
+        } // not committed, and not rolled back either
+        EXPECT_TRUE(db().inTransaction());
+        EXPECT_TRUE(stored().isEmpty());
+        db().rollback();
+        EXPECT_EQ(stored(), (QStringList{"2:MOTOR-02", "3:bomba-03"}));
+    }
+    {
+        SCOPED_TRACE("the adopted transaction ended under the guard");
+        db().startTransaction();
+        Guard guard(db(), Guard::Mode::AdoptOrStart);
+        remove(2);
+        db().rollback();
+        EXPECT_THROW(guard.commit(), DbError);
+        EXPECT_EQ(stored().size(), 2);
+    }
+    {
+        SCOPED_TRACE("starting refuses inside an open transaction and leaves it alone");
+        db().startTransaction();
+        remove(2);
+        EXPECT_THROW(Guard{db()}, DbError);
+        EXPECT_TRUE(db().inTransaction());
+        db().commit();
+        EXPECT_EQ(stored(), QStringList{"3:bomba-03"});
+    }
 }
 
 TEST(DatabaseConnection, NamesIgnoreCaseAndAttachNeverClosesTheHostsConnection)
