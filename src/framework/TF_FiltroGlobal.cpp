@@ -926,11 +926,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget *parent)
     showRows();
 }
 
-TF_FiltroGlobal2::~TF_FiltroGlobal2()
-{
-    // The rows and the dataset go before the controls that show them.
-    disconnect(Q_Criterio, nullptr, this, nullptr);
-}
+TF_FiltroGlobal2::~TF_FiltroGlobal2() = default;
 
 QString TF_FiltroGlobal2::operadorSql(const QString &operador)
 {

@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 namespace korva::service_orders {
 
@@ -278,17 +277,6 @@ TF_Ordem_Servico::TF_Ordem_Servico(QWidget *parent)
     deValor2->setDate(hoje);
 
     F_Ordem_Servico_Detalhe = new TF_Ordem_Servico_Detalhe(*this, this);
-}
-
-TF_Ordem_Servico::~TF_Ordem_Servico()
-{
-    Timer1->stop();
-    // The base closes the list, and the widgets go, after this destructor has run: nothing
-    // they signal may reach this form any more.
-    for (QObject *sender : std::initializer_list<QObject *>{
-             Q_Ordem_Servico, grdTableOrdemServico->horizontalHeader(),
-             grdTableOrdemServico->horizontalScrollBar(), ComboCampo, Tempo, Timer1})
-        disconnect(sender, nullptr, this, nullptr);
 }
 
 void TF_Ordem_Servico::buildQueries()

@@ -32,7 +32,6 @@ class TF_Ordem_Servico : public framework::TF_EntryGrid2
 
 public:
     explicit TF_Ordem_Servico(QWidget *parent = nullptr);
-    ~TF_Ordem_Servico() override;
 
     // Shows the window: modal after the clock check, or modeless without it.
     void ExibeJanela(bool modal);
