@@ -1269,8 +1269,7 @@ void TF_Ordem_Servico_Detalhe::b_excluiClick()
         return;
     }
     Q_MaoObra->deleteRecord();
-    Q_MaoObra->applyUpdates();
-    Q_MaoObra->commitUpdates();
+    storeLabour();
 }
 
 void TF_Ordem_Servico_Detalhe::Q_MaoObraBeforePost(db::Query &q)
@@ -1314,11 +1313,23 @@ void TF_Ordem_Servico_Detalhe::Q_MaoObraBeforePost(db::Query &q)
 }
 
 // Each line is stored as soon as it is posted, whatever happens to the header.
-void TF_Ordem_Servico_Detalhe::Q_MaoObraAfterPost(db::Query &q)
+void TF_Ordem_Servico_Detalhe::Q_MaoObraAfterPost(db::Query &)
 {
-    q.applyUpdates();
-    q.commitUpdates();
     grdMaoObra->setReadOnly(true);
+    storeLabour();
+}
+
+// A change the database refused is dropped: the line shows as stored, and no later store
+// writes it behind the user's back.
+void TF_Ordem_Servico_Detalhe::storeLabour()
+{
+    try {
+        Q_MaoObra->applyUpdates();
+        Q_MaoObra->commitUpdates();
+    } catch (...) {
+        Q_MaoObra->cancelUpdates();
+        throw;
+    }
 }
 
 void TF_Ordem_Servico_Detalhe::atualizaTotalMaoObra()

@@ -165,6 +165,7 @@ private:
     void carregaSugestoes();
     void Q_MaoObraBeforePost(db::Query &query);
     void Q_MaoObraAfterPost(db::Query &query);
+    void storeLabour();
     void atualizaTotalMaoObra();
 
     TF_Ordem_Servico &lista_;
