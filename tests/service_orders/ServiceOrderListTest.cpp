@@ -199,6 +199,13 @@ TEST_F(ServiceOrderListTest, LocalizarFiltersBySituationAndCompany)
                            "WHERE NUMERO_ORDEM_SERVICO = 4"));
     listEverything();
     EXPECT_EQ(numbers(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8}));
+
+    // So is an order of a company without materials parameters, with no movement type.
+    execute(QStringLiteral("DELETE FROM KORVA_MAT.PARAMETRO_MATERIAIS WHERE CODIGO_EMPRESA = 2"));
+    listEverything();
+    EXPECT_EQ(numbers(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8}));
+    moveTo(7);
+    EXPECT_TRUE(orders().fieldByName(QStringLiteral("TP_MOV_OS_MANUT_INDUSTRIAL")).isNull());
     EXPECT_EQ(dialogs.texts(), QStringList()) << dialogs.texts().join(u'|').toStdString();
 }
 
