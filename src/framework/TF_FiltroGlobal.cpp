@@ -182,6 +182,31 @@ QString orderItemName(const QString &item)
     return splitOrderItem(item).first;
 }
 
+// The items of a comma-separated list as the statement lexer reads it: a comma inside a
+// literal or a quoted name does not split. Each item keeps its text, without the blanks around.
+QStringList commaSeparated(const QString &list)
+{
+    QStringList items{QString()};
+    for (const db::SqlToken &token : db::tokenize(list)) {
+        if (token.isOp(u","))
+            items.append(QString());
+        else
+            items.last() += token.text;
+    }
+    for (QString &item : items)
+        item = item.trimmed();
+    return items;
+}
+
+// A quoted name without its quotes, its doubled quotes made single.
+QString unquotedName(const QString &quoted)
+{
+    QString inner = quoted.mid(1);
+    if (inner.endsWith(u'"'))
+        inner.chop(1);
+    return inner.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+}
+
 // The columns of a statement: those of the open dataset, or those the statement gives over
 // an always-false condition.
 std::vector<db::ColumnInfo> columnsOf(db::Query &dataset, db::Query &probe,
@@ -690,29 +715,15 @@ QString TF_FiltroGlobal::ordemTexto() const
 QStringList TF_FiltroGlobal::ordemItens(const QString &ordem)
 {
     QStringList items;
-    QString piece;
-    bool quoted = false;
-    auto flush = [&] {
-        QString text = piece.trimmed();
-        piece.clear();
+    for (const QString &text : commaSeparated(ordem)) {
         if (text.isEmpty())
-            return;
+            continue;
         QString name;
         QString rest;
-        if (text.startsWith(u'"')) {
-            int i = 1;
-            for (; i < text.size(); ++i) {
-                if (text[i] == u'"') {
-                    if (i + 1 < text.size() && text[i + 1] == u'"') {
-                        name += u'"';
-                        ++i;
-                        continue;
-                    }
-                    break;
-                }
-                name += text[i];
-            }
-            rest = text.mid(i + 1).trimmed();
+        const db::SqlTokens tokens = db::tokenize(text);
+        if (tokens.front().kind == db::SqlToken::QuotedIdentifier) {
+            name = unquotedName(tokens.front().text);
+            rest = text.mid(tokens.front().text.size()).trimmed();
         } else {
             const qsizetype blank = text.indexOf(QRegularExpression(QStringLiteral("\\s")));
             name = blank < 0 ? text : text.left(blank);
@@ -720,16 +731,7 @@ QStringList TF_FiltroGlobal::ordemItens(const QString &ordem)
         }
         const bool descending = rest.compare(QStringLiteral("desc"), Qt::CaseInsensitive) == 0;
         items.append(descending ? name + desc : name);
-    };
-    for (const QChar c : ordem) {
-        if (c == u'"')
-            quoted = !quoted;
-        if (c == u',' && !quoted)
-            flush();
-        else
-            piece += c;
     }
-    flush();
     return items;
 }
 
@@ -1075,27 +1077,14 @@ QString TF_FiltroGlobal2::criterionValue(const QString &campo, const QString &op
         if (list.startsWith(u'(') && list.endsWith(u')'))
             list = list.mid(1, list.size() - 2);
         QStringList items;
-        QString item;
-        bool quoted = false;
-        auto flush = [&] {
-            QString text = item.trimmed();
-            item.clear();
+        for (QString text : commaSeparated(list)) {
             if (text.size() >= 2 && text.startsWith(u'\'') && text.endsWith(u'\''))
                 text =
                     text.mid(1, text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
             else if (text.isEmpty())
-                return;
+                continue;
             items.append(valueLiteral(type, text, dateTail));
-        };
-        for (const QChar c : list) {
-            if (c == u'\'')
-                quoted = !quoted;
-            if (c == u',' && !quoted)
-                flush();
-            else
-                item += c;
         }
-        flush();
         if (items.isEmpty())
             refuse(criteriaError + u'\n' + QStringLiteral("Informe os valores da lista."));
         return u'(' + items.join(QStringLiteral(", ")) + u')';
