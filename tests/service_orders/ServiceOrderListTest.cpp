@@ -292,7 +292,7 @@ TEST_F(ServiceOrderListTest, TimesAndNumbersAreShownAsTheUsersReadThem)
     const std::pair<qint64, const char *> times[] = {
         {0, "00:00"}, {59, "00:59"}, {135, "02:15"}, {1650, "27:30"}, {6000, "100:00"}};
     for (const auto &[minutes, text] : times)
-        EXPECT_EQ(service_orders::horasMinutos(minutes), QString::fromLatin1(text)) << minutes;
+        EXPECT_EQ(service_orders::hoursMinutes(minutes), QString::fromLatin1(text)) << minutes;
 
     const std::pair<const char *, std::optional<double>> stops[] = {
         {"02:30", 2.5 / 24},     {"00:00", 0.0},         {"36:15", 36.25 / 24},
@@ -300,7 +300,7 @@ TEST_F(ServiceOrderListTest, TimesAndNumbersAreShownAsTheUsersReadThem)
         {"ab:cd", std::nullopt}, {"10:75", std::nullopt}};
     for (const auto &[text, fraction] : stops) {
         const std::optional<double> converted =
-            service_orders::fracaoDoDia(QString::fromLatin1(text));
+            service_orders::dayFraction(QString::fromLatin1(text));
         ASSERT_EQ(converted.has_value(), fraction.has_value()) << text;
         if (fraction) {
             EXPECT_NEAR(*converted, *fraction, 1e-12) << text;

@@ -240,7 +240,7 @@ TEST_F(ServiceOrderRecordTest, LabourLinesAreCheckedAndStoredAtOnce)
         EXPECT_TRUE(form.grdMaoObra->isReadOnly());
         EXPECT_EQ(cells(form.grdMaoObra), QStringList({"MECANICO|01:30", "ELETRICISTA|00:45"}));
         EXPECT_EQ(form.lbTotalMaoObra->text(), QStringLiteral("Total: 02:15"));
-        EXPECT_TRUE(form.sugestoesMaoObra().contains(QStringLiteral("MECANICO")));
+        EXPECT_TRUE(form.labourSuggestions().contains(QStringLiteral("MECANICO")));
 
         // A line typed in the grid, then posted.
         const auto line = [&](const QString &description, const QTime &time) {
