@@ -3,6 +3,7 @@
 #include "DataControls.h"
 #include "DataSource.h"
 #include "ScreenParts.h"
+#include "TF_Item_Servico_TerceiroStatements.h"
 #include "U_KORVA.h"
 
 #include <QGridLayout>
@@ -12,6 +13,8 @@
 #include <stdexcept>
 
 namespace korva::service_orders {
+
+namespace sql = item_servico_terceiro_sql;
 
 namespace {
 
@@ -42,34 +45,11 @@ QString tipoServicoSql()
 void prepareItemServicoTerceiro(db::Query &Q_Item_Servico_Terceiro,
                                 db::UpdateSql &UPD_Item_Servico_Terceiro)
 {
-    Q_Item_Servico_Terceiro.setSql(QStringList{
-        QStringLiteral("SELECT I.SEQUENCIAL_ITEM_SERVICO, I.SEQUENCIAL_SERVICO_TERCEIROS,"),
-        QStringLiteral("       I.SEQUENCIAL_SERVICO, S.DESCRICAO, S.CODIGO_SERVICO"),
-        QStringLiteral("  FROM KORVA_MAN.ITEM_SERVICO_TERCEIRO I"),
-        QStringLiteral("  JOIN KORVA_MAN.SERVICO S ON S.SEQUENCIAL_SERVICO = I.SEQUENCIAL_SERVICO"),
-        QStringLiteral(" WHERE I.SEQUENCIAL_SERVICO_TERCEIROS = :Sequencial_Servico_Terceiros"),
-        QStringLiteral(" ORDER BY I.SEQUENCIAL_ITEM_SERVICO"),
-    });
+    Q_Item_Servico_Terceiro.setSql(sql::serviceLines());
     Q_Item_Servico_Terceiro.setCachedUpdates(true);
-    UPD_Item_Servico_Terceiro.insertSql = {
-        QStringLiteral("INSERT INTO KORVA_MAN.ITEM_SERVICO_TERCEIRO"),
-        QStringLiteral(
-            "  (SEQUENCIAL_ITEM_SERVICO, SEQUENCIAL_SERVICO_TERCEIROS, SEQUENCIAL_SERVICO)"),
-        QStringLiteral("VALUES"),
-        QStringLiteral(
-            "  (:SEQUENCIAL_ITEM_SERVICO, :SEQUENCIAL_SERVICO_TERCEIROS, :SEQUENCIAL_SERVICO)"),
-    };
-    UPD_Item_Servico_Terceiro.modifySql = {
-        QStringLiteral("UPDATE KORVA_MAN.ITEM_SERVICO_TERCEIRO SET"),
-        QStringLiteral("  SEQUENCIAL_ITEM_SERVICO = :SEQUENCIAL_ITEM_SERVICO,"),
-        QStringLiteral("  SEQUENCIAL_SERVICO_TERCEIROS = :SEQUENCIAL_SERVICO_TERCEIROS,"),
-        QStringLiteral("  SEQUENCIAL_SERVICO = :SEQUENCIAL_SERVICO"),
-        QStringLiteral("WHERE SEQUENCIAL_ITEM_SERVICO = :OLD_SEQUENCIAL_ITEM_SERVICO"),
-    };
-    UPD_Item_Servico_Terceiro.deleteSql = {
-        QStringLiteral("DELETE FROM KORVA_MAN.ITEM_SERVICO_TERCEIRO"),
-        QStringLiteral("WHERE SEQUENCIAL_ITEM_SERVICO = :OLD_SEQUENCIAL_ITEM_SERVICO"),
-    };
+    UPD_Item_Servico_Terceiro.insertSql = sql::insertServiceLine();
+    UPD_Item_Servico_Terceiro.modifySql = sql::modifyServiceLine();
+    UPD_Item_Servico_Terceiro.deleteSql = sql::deleteServiceLine();
     Q_Item_Servico_Terceiro.setUpdateObject(&UPD_Item_Servico_Terceiro);
 }
 
@@ -163,13 +143,7 @@ void TF_Item_Servico_Terceiro::DBEdit1Exit()
 
 void TF_Item_Servico_Terceiro::btServicoClick()
 {
-    const QVariant codigo =
-        runSearch(QStringLiteral("SELECT DESCRICAO \"Descrição\", CODIGO_SERVICO "
-                                 "\"Código\", %1 \"Tipo\" FROM KORVA_MAN.SERVICO "
-                                 "WHERE UPPER(DESCRICAO) LIKE :WordSearch "
-                                 "ORDER BY DESCRICAO")
-                      .arg(tipoServicoSql()),
-                  2, true);
+    const QVariant codigo = runSearch(sql::serviceSearch(tipoServicoSql()), 2, true);
     if (codigo.isNull() || !isEditing(Q_Item_Servico_Terceiro_))
         return;
     Q_Item_Servico_Terceiro_->fieldByName(QStringLiteral("CODIGO_SERVICO")).setValue(codigo);

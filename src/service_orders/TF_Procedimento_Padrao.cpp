@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "Messages.h"
 #include "ScreenParts.h"
+#include "TF_Procedimento_PadraoStatements.h"
 #include "U_KORVA.h"
 
 #include <QFormLayout>
@@ -12,6 +13,8 @@
 #include <QStyle>
 
 namespace korva::service_orders {
+
+namespace sql = procedimento_padrao_sql;
 
 namespace {
 
@@ -103,27 +106,10 @@ TF_Procedimento_Padrao_Detalhe::TF_Procedimento_Padrao_Detalhe(ui::DataSource &D
     // The steps: read for the procedure on show, written by the step window on its own.
     Q_EtapasProcedimento = new db::Query(dataBase, this);
     Q_EtapasProcedimento->setObjectName(QStringLiteral("Q_EtapasProcedimento"));
-    Q_EtapasProcedimento->setSql(
-        QStringList{QStringLiteral("SELECT SEQUENCIAL_PROC_PADRAO_ITEM, "
-                                   "SEQUENCIAL_PROCEDIMENTO_PADRAO, ORDEM, DESCRICAO"),
-                    QStringLiteral("  FROM KORVA_MAN.PROCEDIMENTO_PADRAO_ITEM"),
-                    QStringLiteral(" WHERE SEQUENCIAL_PROCEDIMENTO_PADRAO = "
-                                   ":SEQUENCIAL_PROCEDIMENTO_PADRAO")});
-    UpdateSQL_EtapasProcedimento.insertSql = {
-        QStringLiteral("INSERT INTO KORVA_MAN.PROCEDIMENTO_PADRAO_ITEM"),
-        QStringLiteral("  (SEQUENCIAL_PROC_PADRAO_ITEM, SEQUENCIAL_PROCEDIMENTO_PADRAO, ORDEM, "
-                       "DESCRICAO)"),
-        QStringLiteral("VALUES (:SEQUENCIAL_PROC_PADRAO_ITEM, :SEQUENCIAL_PROCEDIMENTO_PADRAO, "
-                       ":ORDEM, :DESCRICAO)")};
-    UpdateSQL_EtapasProcedimento.modifySql = {
-        QStringLiteral("UPDATE KORVA_MAN.PROCEDIMENTO_PADRAO_ITEM"),
-        QStringLiteral("   SET SEQUENCIAL_PROC_PADRAO_ITEM = :SEQUENCIAL_PROC_PADRAO_ITEM, "
-                       "SEQUENCIAL_PROCEDIMENTO_PADRAO = :SEQUENCIAL_PROCEDIMENTO_PADRAO, "
-                       "ORDEM = :ORDEM, DESCRICAO = :DESCRICAO"),
-        QStringLiteral(" WHERE SEQUENCIAL_PROC_PADRAO_ITEM = :OLD_SEQUENCIAL_PROC_PADRAO_ITEM")};
-    UpdateSQL_EtapasProcedimento.deleteSql = {
-        QStringLiteral("DELETE FROM KORVA_MAN.PROCEDIMENTO_PADRAO_ITEM"),
-        QStringLiteral(" WHERE SEQUENCIAL_PROC_PADRAO_ITEM = :OLD_SEQUENCIAL_PROC_PADRAO_ITEM")};
+    Q_EtapasProcedimento->setSql(sql::steps());
+    UpdateSQL_EtapasProcedimento.insertSql = sql::insertStep();
+    UpdateSQL_EtapasProcedimento.modifySql = sql::modifyStep();
+    UpdateSQL_EtapasProcedimento.deleteSql = sql::deleteStep();
     Q_EtapasProcedimento->setCachedUpdates(true);
     Q_EtapasProcedimento->setUpdateObject(&UpdateSQL_EtapasProcedimento);
 

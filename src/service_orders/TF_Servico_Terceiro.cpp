@@ -6,6 +6,7 @@
 #include "Grids.h"
 #include "ScreenParts.h"
 #include "TF_Item_Servico_Terceiro.h"
+#include "TF_Servico_TerceiroStatements.h"
 #include "U_KORVA.h"
 
 #include <QGridLayout>
@@ -20,6 +21,8 @@
 #include <stdexcept>
 
 namespace korva::service_orders {
+
+namespace sql = servico_terceiro_sql;
 
 namespace {
 
@@ -75,43 +78,11 @@ void prepareServicoTerceiro(db::Query &Q_Servico_Terceiro, db::UpdateSql &UPD_Se
 {
     // The supplier shown is the one stored on the row (outer joins: no row is hidden by a
     // missing equipment or supplier, and no edit swaps in the equipment's supplier).
-    Q_Servico_Terceiro.setSql(QStringList{
-        QStringLiteral("SELECT ST.SEQUENCIAL_SERVICO_TERCEIROS, ST.SEQUENCIAL_ORDEM_SERVICO,"),
-        QStringLiteral("       ST.SEQUENCIAL_OBJETO_INDUSTRIA, ST.SEQUENCIAL_FORNECEDOR,"),
-        QStringLiteral("       ST.DATA, ST.DOCUMENTO, ST.VALOR,"),
-        QStringLiteral("       OI.NUMERO_TAG, OI.DESCRICAO,"),
-        QStringLiteral("       ST.SEQUENCIAL_FORNECEDOR CODIGO_FORNECEDOR, F.RAZAO_SOCIAL"),
-        QStringLiteral("  FROM KORVA_MAN.SERVICO_TERCEIROS ST"),
-        QStringLiteral("  LEFT JOIN KORVA_MAN.OBJETO_INDUSTRIA OI"),
-        QStringLiteral("    ON OI.SEQUENCIAL_OBJETO_INDUSTRIA = ST.SEQUENCIAL_OBJETO_INDUSTRIA"),
-        QStringLiteral("  LEFT JOIN KORVA_MAT.FORNECEDOR F"),
-        QStringLiteral("    ON F.CODIGO_FORNECEDOR = ST.SEQUENCIAL_FORNECEDOR"),
-        QStringLiteral(" WHERE ST.SEQUENCIAL_ORDEM_SERVICO = :Sequencial_Ordem_Servico"),
-        QStringLiteral(" ORDER BY ST.SEQUENCIAL_SERVICO_TERCEIROS"),
-    });
+    Q_Servico_Terceiro.setSql(sql::services());
     Q_Servico_Terceiro.setCachedUpdates(true);
-    UPD_Servico_Terceiro.insertSql = {
-        QStringLiteral("INSERT INTO KORVA_MAN.SERVICO_TERCEIROS"),
-        QStringLiteral("  (SEQUENCIAL_SERVICO_TERCEIROS, DATA, SEQUENCIAL_OBJETO_INDUSTRIA,"),
-        QStringLiteral("   DOCUMENTO, VALOR, SEQUENCIAL_FORNECEDOR, SEQUENCIAL_ORDEM_SERVICO)"),
-        QStringLiteral("VALUES"),
-        QStringLiteral("  (:SEQUENCIAL_SERVICO_TERCEIROS, :DATA, :SEQUENCIAL_OBJETO_INDUSTRIA,"),
-        QStringLiteral("   :DOCUMENTO, :VALOR, :SEQUENCIAL_FORNECEDOR, :SEQUENCIAL_ORDEM_SERVICO)"),
-    };
-    UPD_Servico_Terceiro.modifySql = {
-        QStringLiteral("UPDATE KORVA_MAN.SERVICO_TERCEIROS SET"),
-        QStringLiteral("  DATA = :DATA,"),
-        QStringLiteral("  SEQUENCIAL_OBJETO_INDUSTRIA = :SEQUENCIAL_OBJETO_INDUSTRIA,"),
-        QStringLiteral("  DOCUMENTO = :DOCUMENTO,"),
-        QStringLiteral("  VALOR = :VALOR,"),
-        QStringLiteral("  SEQUENCIAL_FORNECEDOR = :SEQUENCIAL_FORNECEDOR,"),
-        QStringLiteral("  SEQUENCIAL_ORDEM_SERVICO = :SEQUENCIAL_ORDEM_SERVICO"),
-        QStringLiteral("WHERE SEQUENCIAL_SERVICO_TERCEIROS = :OLD_SEQUENCIAL_SERVICO_TERCEIROS"),
-    };
-    UPD_Servico_Terceiro.deleteSql = {
-        QStringLiteral("DELETE FROM KORVA_MAN.SERVICO_TERCEIROS"),
-        QStringLiteral("WHERE SEQUENCIAL_SERVICO_TERCEIROS = :OLD_SEQUENCIAL_SERVICO_TERCEIROS"),
-    };
+    UPD_Servico_Terceiro.insertSql = sql::insertService();
+    UPD_Servico_Terceiro.modifySql = sql::modifyService();
+    UPD_Servico_Terceiro.deleteSql = sql::deleteService();
     Q_Servico_Terceiro.setUpdateObject(&UPD_Servico_Terceiro);
 }
 
@@ -347,11 +318,7 @@ void TF_Servico_Terceiro::DBEdit3Exit()
 void TF_Servico_Terceiro::btEquipamentoClick()
 {
     // Any state: a service may be bought for equipment that is no longer active.
-    const QVariant tag =
-        runSearch(QStringLiteral("SELECT DESCRICAO \"Descrição\", NUMERO_TAG \"Número TAG\", "
-                                 "CODIGO_CTE \"Código\" FROM KORVA_MAN.OBJETO_INDUSTRIA "
-                                 "WHERE UPPER(DESCRICAO) LIKE :WordSearch ORDER BY DESCRICAO"),
-                  2, true);
+    const QVariant tag = runSearch(sql::equipmentSearch(), 2, true);
     if (tag.isNull() || !isEditing(Q_Servico_Terceiro_))
         return;
     Q_Servico_Terceiro_->fieldByName(QStringLiteral("NUMERO_TAG")).setValue(tag);
@@ -360,11 +327,7 @@ void TF_Servico_Terceiro::btEquipamentoClick()
 
 void TF_Servico_Terceiro::btForneClick()
 {
-    const QVariant codigo = runSearch(
-        QStringLiteral("SELECT RAZAO_SOCIAL \"Razão Social\", CODIGO_FORNECEDOR "
-                       "\"Código\" FROM KORVA_MAT.FORNECEDOR "
-                       "WHERE UPPER(RAZAO_SOCIAL) LIKE :WordSearch ORDER BY RAZAO_SOCIAL"),
-        2, true);
+    const QVariant codigo = runSearch(sql::supplierSearch(), 2, true);
     if (codigo.isNull() || !isEditing(Q_Servico_Terceiro_))
         return;
     Q_Servico_Terceiro_->fieldByName(QStringLiteral("CODIGO_FORNECEDOR")).setValue(codigo);
@@ -373,9 +336,7 @@ void TF_Servico_Terceiro::btForneClick()
 
 void TF_Servico_Terceiro::SpeedButton1Click()
 {
-    const QVariant valor = runSearch(
-        QStringLiteral("SELECT RPM, CV, VALOR FROM KORVA_MAN.REFERENCIA_PRECO ORDER BY RPM, CV"), 3,
-        false);
+    const QVariant valor = runSearch(sql::priceReferences(), 3, false);
     if (valor.isNull() || !isEditing(Q_Servico_Terceiro_))
         return;
     Q_Servico_Terceiro_->fieldByName(QStringLiteral("VALOR")).setValue(valor);

@@ -1,0 +1,17 @@
+#pragma once
+
+// The statements of the standard-procedure windows (TF_Procedimento_Padrao), in the suite's
+// Oracle dialect.
+
+#include <QStringList>
+
+namespace korva::service_orders::procedimento_padrao_sql {
+
+// A procedure's steps (parameter SEQUENCIAL_PROCEDIMENTO_PADRAO) and their stored-row
+// statements.
+QStringList steps();
+QStringList insertStep();
+QStringList modifyStep();
+QStringList deleteStep();
+
+} // namespace korva::service_orders::procedimento_padrao_sql
