@@ -16,32 +16,6 @@ namespace korva::service_orders {
 
 namespace sql = item_servico_terceiro_sql;
 
-namespace {
-
-// The service types by their letter, as the search shows them.
-struct TipoServico
-{
-    const char *letra;
-    const char *texto;
-};
-constexpr TipoServico tiposServico[] = {
-    {"M", "Mecânico"},       {"E", "Elétrico"},    {"U", "Usinagem"},
-    {"L", "Lubrificação"},   {"C", "Caldeiraria"}, {"P", "Pintura/Pedreiros"},
-    {"I", "Instrumentação"},
-};
-
-// DECODE(TIPO, 'M', 'Mecânico', ..., 'Tipo'): fixed texts of this window, never user input.
-QString tipoServicoSql()
-{
-    QString sql = QStringLiteral("DECODE(TIPO");
-    for (const TipoServico &tipo : tiposServico)
-        sql += QStringLiteral(", '%1', '%2'")
-                   .arg(QString::fromUtf8(tipo.letra), QString::fromUtf8(tipo.texto));
-    return sql + QStringLiteral(", 'Tipo')");
-}
-
-} // namespace
-
 void prepareItemServicoTerceiro(db::Query &Q_Item_Servico_Terceiro,
                                 db::UpdateSql &UPD_Item_Servico_Terceiro)
 {
@@ -131,30 +105,30 @@ void TF_Item_Servico_Terceiro::DBEdit1Exit()
     if (!isEditing(Q_Item_Servico_Terceiro_))
         return;
     db::Query &query = *Q_Item_Servico_Terceiro_;
-    const QVariant codigo = query.fieldByName(QStringLiteral("CODIGO_SERVICO")).value();
+    const QVariant code = query.fieldByName(QStringLiteral("CODIGO_SERVICO")).value();
     lookUpDescription(
-        codigo, query.fieldByName(QStringLiteral("DESCRICAO")),
+        code, query.fieldByName(QStringLiteral("DESCRICAO")),
         [&] {
             return BuscaValor(QStringLiteral("KORVA_MAN.Servico"), QStringLiteral("Descricao"),
-                              QStringLiteral("Codigo_Servico"), codigo);
+                              QStringLiteral("Codigo_Servico"), code);
         },
         QStringLiteral("Serviço"), DBEdit1);
 }
 
 void TF_Item_Servico_Terceiro::btServicoClick()
 {
-    const QVariant codigo = runSearch(sql::serviceSearch(tipoServicoSql()), 2, true);
-    if (codigo.isNull() || !isEditing(Q_Item_Servico_Terceiro_))
+    const QVariant code = runSearch(sql::serviceSearch(), 2, true);
+    if (code.isNull() || !isEditing(Q_Item_Servico_Terceiro_))
         return;
-    Q_Item_Servico_Terceiro_->fieldByName(QStringLiteral("CODIGO_SERVICO")).setValue(codigo);
+    Q_Item_Servico_Terceiro_->fieldByName(QStringLiteral("CODIGO_SERVICO")).setValue(code);
     DBEdit1Exit();
 }
 
 void TF_Item_Servico_Terceiro::Q_Item_Servico_TerceiroBeforePost(db::Query &query)
 {
     refuseClosedOrder(Q_Ordem_Servico_);
-    const QVariant codigo = query.fieldByName(QStringLiteral("CODIGO_SERVICO")).value();
-    if (codigo.isNull() || codigo.toString().trimmed().isEmpty()) {
+    const QVariant code = query.fieldByName(QStringLiteral("CODIGO_SERVICO")).value();
+    if (code.isNull() || code.toString().trimmed().isEmpty()) {
         warn(QStringLiteral("É necessário informar o Serviço!"));
         focusField(DBEdit1);
         ui::abortAction();
@@ -162,7 +136,7 @@ void TF_Item_Servico_Terceiro::Q_Item_Servico_TerceiroBeforePost(db::Query &quer
     // A code that finds no service would store a line that the list's join then hides.
     const QVariant servico =
         BuscaValor(QStringLiteral("KORVA_MAN.Servico"), QStringLiteral("Sequencial_Servico"),
-                   QStringLiteral("Codigo_Servico"), codigo);
+                   QStringLiteral("Codigo_Servico"), code);
     if (servico.isNull()) {
         warn(QStringLiteral("Serviço inválido ou não cadastrado!"));
         focusField(DBEdit1);

@@ -2,6 +2,32 @@
 
 namespace korva::service_orders::item_servico_terceiro_sql {
 
+namespace {
+
+// The service types by their letter, as the search shows them.
+struct ServiceKind
+{
+    const char *letter;
+    const char *text;
+};
+constexpr ServiceKind serviceKinds[] = {
+    {"M", "Mecânico"},       {"E", "Elétrico"},    {"U", "Usinagem"},
+    {"L", "Lubrificação"},   {"C", "Caldeiraria"}, {"P", "Pintura/Pedreiros"},
+    {"I", "Instrumentação"},
+};
+
+// DECODE(TIPO, 'M', 'Mecânico', ..., 'Tipo'): fixed texts, never user input.
+QString serviceKindExpression()
+{
+    QString sql = QStringLiteral("DECODE(TIPO");
+    for (const ServiceKind &kind : serviceKinds)
+        sql += QStringLiteral(", '%1', '%2'")
+                   .arg(QString::fromUtf8(kind.letter), QString::fromUtf8(kind.text));
+    return sql + QStringLiteral(", 'Tipo')");
+}
+
+} // namespace
+
 QStringList serviceLines()
 {
     return {
@@ -45,13 +71,13 @@ QStringList deleteServiceLine()
     };
 }
 
-QString serviceSearch(const QString &kindExpression)
+QString serviceSearch()
 {
     return QStringLiteral("SELECT DESCRICAO \"Descrição\", CODIGO_SERVICO "
                           "\"Código\", %1 \"Tipo\" FROM KORVA_MAN.SERVICO "
                           "WHERE UPPER(DESCRICAO) LIKE :WordSearch "
                           "ORDER BY DESCRICAO")
-        .arg(kindExpression);
+        .arg(serviceKindExpression());
 }
 
 } // namespace korva::service_orders::item_servico_terceiro_sql

@@ -14,7 +14,7 @@ QStringList insertServiceLine();
 QStringList modifyServiceLine();
 QStringList deleteServiceLine();
 
-// The service types, their kind written by the expression given.
-QString serviceSearch(const QString &kindExpression);
+// The service types, with their kind in words.
+QString serviceSearch();
 
 } // namespace korva::service_orders::item_servico_terceiro_sql

@@ -96,9 +96,21 @@ TF_Servico_Terceiro::TF_Servico_Terceiro(ui::DataSource &DS_Servico_Terceiro,
         throw std::logic_error("TF_Servico_Terceiro needs the outsourced services' dataset");
     setObjectName(QStringLiteral("F_Servico_Terceiro"));
     setWindowTitle(QStringLiteral("Serviço Terceiro"));
+    buildFields(DS_Servico_Terceiro);
+    buildServiceLines();
+    connectHandlers();
 
-    // ---- the service's fields
-    ui::DataSource *source = &DS_Servico_Terceiro;
+    F_Item_Servico_Terceiro = new TF_Item_Servico_Terceiro(
+        *DS_Item_Servico_Terceiro, *Q_Servico_Terceiro_, Q_Ordem_Servico_, this);
+
+    FirstTabField = DBEdit1;
+    resize(640, 440);
+}
+
+// The service's fields: equipment, supplier, date, document and value.
+void TF_Servico_Terceiro::buildFields(ui::DataSource &services)
+{
+    ui::DataSource *source = &services;
     QGridLayout *grid = fieldsPanel(clientArea());
     QWidget *fields = grid->parentWidget();
 
@@ -162,8 +174,11 @@ TF_Servico_Terceiro::TF_Servico_Terceiro(ui::DataSource &DS_Servico_Terceiro,
     grid->addWidget(SpeedButton1, 4, 2);
     grid->setColumnStretch(3, 1);
     contentLayout()->addWidget(fields);
+}
 
-    // ---- the service-type lines
+// The service-type lines of the service, with their commands beside them.
+void TF_Servico_Terceiro::buildServiceLines()
+{
     Q_Item_Servico_Terceiro = new db::Query(Q_Servico_Terceiro_->databaseName(), this);
     Q_Item_Servico_Terceiro->setObjectName(QStringLiteral("Q_Item_Servico_Terceiro"));
     prepareItemServicoTerceiro(*Q_Item_Servico_Terceiro, UPD_Item_Servico_Terceiro);
@@ -209,8 +224,10 @@ TF_Servico_Terceiro::TF_Servico_Terceiro(ui::DataSource &DS_Servico_Terceiro,
     connect(Adiciona1, &QAction::triggered, adiciona, [this] { adiciona->click(); });
     connect(Modifica1, &QAction::triggered, modifica, [this] { modifica->click(); });
     connect(Exclui1, &QAction::triggered, exclui, [this] { exclui->click(); });
+}
 
-    // ---- handlers
+void TF_Servico_Terceiro::connectHandlers()
+{
     DBEdit1->onExit = [this] {
         DBEdit1Exit();
     };
@@ -227,12 +244,6 @@ TF_Servico_Terceiro::TF_Servico_Terceiro(ui::DataSource &DS_Servico_Terceiro,
     Q_Servico_Terceiro_->onNewRecord = [this](db::Query &query) {
         Q_Servico_TerceiroNewRecord(query);
     };
-
-    F_Item_Servico_Terceiro = new TF_Item_Servico_Terceiro(
-        *DS_Item_Servico_Terceiro, *Q_Servico_Terceiro_, Q_Ordem_Servico_, this);
-
-    FirstTabField = DBEdit1;
-    resize(640, 440);
 }
 
 TF_Servico_Terceiro::~TF_Servico_Terceiro()
@@ -249,10 +260,10 @@ TF_Servico_Terceiro::~TF_Servico_Terceiro()
 void TF_Servico_Terceiro::onShow(QObject *sender)
 {
     TF_DetailGrid2::onShow(sender);
-    abreItens();
+    openServiceLines();
 }
 
-void TF_Servico_Terceiro::abreItens()
+void TF_Servico_Terceiro::openServiceLines()
 {
     Q_Item_Servico_Terceiro->close();
     const std::optional<db::Field> key =
@@ -302,13 +313,13 @@ void TF_Servico_Terceiro::DBEdit3Exit()
     if (!isEditing(Q_Servico_Terceiro_))
         return;
     db::Query &query = *Q_Servico_Terceiro_;
-    const QVariant codigo = query.fieldByName(QStringLiteral("CODIGO_FORNECEDOR")).value();
+    const QVariant code = query.fieldByName(QStringLiteral("CODIGO_FORNECEDOR")).value();
     lookUpDescription(
-        codigo, query.fieldByName(QStringLiteral("RAZAO_SOCIAL")),
+        code, query.fieldByName(QStringLiteral("RAZAO_SOCIAL")),
         [&] {
             return BuscaValor(QStringLiteral("KORVA_MAT.Fornecedor"),
                               QStringLiteral("Razao_Social"), QStringLiteral("Codigo_Fornecedor"),
-                              codigo);
+                              code);
         },
         QStringLiteral("Fornecedor"), DBEdit3);
 }
@@ -327,24 +338,24 @@ void TF_Servico_Terceiro::btEquipamentoClick()
 
 void TF_Servico_Terceiro::btForneClick()
 {
-    const QVariant codigo = runSearch(sql::supplierSearch(), 2, true);
-    if (codigo.isNull() || !isEditing(Q_Servico_Terceiro_))
+    const QVariant code = runSearch(sql::supplierSearch(), 2, true);
+    if (code.isNull() || !isEditing(Q_Servico_Terceiro_))
         return;
-    Q_Servico_Terceiro_->fieldByName(QStringLiteral("CODIGO_FORNECEDOR")).setValue(codigo);
+    Q_Servico_Terceiro_->fieldByName(QStringLiteral("CODIGO_FORNECEDOR")).setValue(code);
     DBEdit3Exit();
 }
 
 void TF_Servico_Terceiro::SpeedButton1Click()
 {
-    const QVariant valor = runSearch(sql::priceReferences(), 3, false);
-    if (valor.isNull() || !isEditing(Q_Servico_Terceiro_))
+    const QVariant value = runSearch(sql::priceReferences(), 3, false);
+    if (value.isNull() || !isEditing(Q_Servico_Terceiro_))
         return;
-    Q_Servico_Terceiro_->fieldByName(QStringLiteral("VALOR")).setValue(valor);
+    Q_Servico_Terceiro_->fieldByName(QStringLiteral("VALOR")).setValue(value);
 }
 
 // ---- service-type lines ----------------------------------------------------------------
 
-void TF_Servico_Terceiro::gravaServicoAntesDoItem()
+void TF_Servico_Terceiro::storeServiceBeforeLines()
 {
     if (!isEditing(Q_Servico_Terceiro_))
         return;
@@ -352,18 +363,18 @@ void TF_Servico_Terceiro::gravaServicoAntesDoItem()
     MainTable = Q_Servico_Terceiro_;
     Grava();
     Q_Servico_Terceiro_->edit();
-    abreItens();
+    openServiceLines();
 }
 
 void TF_Servico_Terceiro::adicionaClick()
 {
-    gravaServicoAntesDoItem();
+    storeServiceBeforeLines();
     F_Item_Servico_Terceiro->NovoRegistro(Q_Item_Servico_Terceiro);
 }
 
 void TF_Servico_Terceiro::modificaClick()
 {
-    gravaServicoAntesDoItem();
+    storeServiceBeforeLines();
     if (!Q_Item_Servico_Terceiro->isOpen() || Q_Item_Servico_Terceiro->isEmpty())
         return;
     F_Item_Servico_Terceiro->AlteraRegistro(Q_Item_Servico_Terceiro);
