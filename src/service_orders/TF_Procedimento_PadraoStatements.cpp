@@ -2,6 +2,11 @@
 
 namespace korva::service_orders::procedimento_padrao_sql {
 
+QString stepSequence()
+{
+    return QStringLiteral("KORVA_MAN.SQ_PROCEDIMENTO_PADRAO_ITEM");
+}
+
 QStringList steps()
 {
     return {QStringLiteral("SELECT SEQUENCIAL_PROC_PADRAO_ITEM, "
