@@ -23,8 +23,10 @@ Form::~Form()
 
 void Form::cutIncomingConnections()
 {
-    setKeyPreview(false);
-    QObject::disconnect(qApp, nullptr, this, nullptr);
+    if (qApp) {
+        setKeyPreview(false);
+        QObject::disconnect(qApp, nullptr, this, nullptr);
+    }
     const QList<QObject *> children = findChildren<QObject *>();
     for (QObject *child : children)
         QObject::disconnect(child, nullptr, this, nullptr);
