@@ -1,7 +1,5 @@
 #include "PlainForms.h"
 
-#include "Screen.h"
-
 #include <QApplication>
 #include <QFrame>
 #include <QHeaderView>
@@ -101,9 +99,6 @@ PlainForm::PlainForm(Family family, QWidget *parent)
     contentLayout_->setContentsMargins(8, 8, 8, 8);
     contentLayout_->setSpacing(6);
     formLayout->addWidget(clientArea_, 1);
-
-    // The toolkit's create event: whatever was posted before the form existed runs now.
-    ui::processMessages();
 }
 
 ui::SpeedButton *PlainForm::addButton(const QString &name, const QString &caption,

@@ -471,15 +471,6 @@ void TF_DetailGrid2::ExcluiRegistro(db::Query *MTable)
     deleteRow();
 }
 
-void TF_DetailGrid2::onShow(QObject *sender)
-{
-    // A missing or unfocusable first field is no reason to keep the form from showing.
-    try {
-        RecordForm::onShow(sender);
-    } catch (...) {
-    }
-}
-
 void TF_DetailGrid2::Grava()
 {
     ExecutaOnExit();

@@ -119,7 +119,6 @@ public:
     void ExcluiRegistro(db::Query *MTable);
 
 protected:
-    void onShow(QObject *sender) override;
     void Grava() override;
     bool checksOnExitOutsideSave() const override { return false; }
 };

@@ -62,6 +62,12 @@ const QString fOperador = QStringLiteral("operador");
 const QString fValor1 = QStringLiteral("valor1");
 const QString fValor2 = QStringLiteral("valor2");
 
+// The widths of the criteria grid's columns.
+constexpr int connectorWidth = 62;
+constexpr int columnWidth = 200;
+constexpr int operatorWidth = 130;
+constexpr int valueWidth = 160;
+
 const QStringList operadores = {
     QStringLiteral("CONTENDO"), QStringLiteral("DENTRO"),      QStringLiteral("DIFERENTE"),
     QStringLiteral("ENTRE"),    QStringLiteral("FINALIZADO"),  QStringLiteral("IGUAL"),
@@ -182,6 +188,31 @@ QString orderItemName(const QString &item)
     return splitOrderItem(item).first;
 }
 
+// The items of a comma-separated list as the statement lexer reads it: a comma inside a
+// literal or a quoted name does not split. Each item keeps its text, without the blanks around.
+QStringList commaSeparated(const QString &list)
+{
+    QStringList items{QString()};
+    for (const db::SqlToken &token : db::tokenize(list)) {
+        if (token.isOp(u","))
+            items.append(QString());
+        else
+            items.last() += token.text;
+    }
+    for (QString &item : items)
+        item = item.trimmed();
+    return items;
+}
+
+// A quoted name without its quotes, its doubled quotes made single.
+QString unquotedName(const QString &quoted)
+{
+    QString inner = quoted.mid(1);
+    if (inner.endsWith(u'"'))
+        inner.chop(1);
+    return inner.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+}
+
 // The columns of a statement: those of the open dataset, or those the statement gives over
 // an always-false condition.
 std::vector<db::ColumnInfo> columnsOf(db::Query &dataset, db::Query &probe,
@@ -219,6 +250,24 @@ QFont statementFont()
 bool isEnter(const QKeyEvent *event)
 {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// OK and Cancela at the bottom right of a dialog.
+QHBoxLayout *closeButtons(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    ok = new QPushButton(QStringLiteral("&OK"), dialog);
+    ok->setObjectName(QStringLiteral("B_OK"));
+    ok->setDefault(true);
+    cancel = new QPushButton(QStringLiteral("&Cancela"), dialog);
+    cancel->setObjectName(QStringLiteral("B_Cancela"));
+    cancel->setAutoDefault(false);
+    for (QPushButton *button : {ok, cancel}) {
+        button->setMinimumWidth(90);
+        row->addWidget(button);
+    }
+    return row;
 }
 
 } // namespace
@@ -287,8 +336,22 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget *parent)
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     formLayout->addWidget(PageControl1, 1);
+    buildCriteriaPage();
+    buildOrderPage();
+    formLayout->addLayout(closeButtons(this, B_OK, B_Cancela));
+    resize(700, 470);
 
-    // Selection page: columns, the condition, and the buttons that write into it.
+    connectCriteriaPage();
+    connectOrderPage();
+    ui::onClick(B_OK, [this] { B_OKClick(); });
+    ui::onClick(B_Cancela, [this] { setModalResult(ui::mrCancel); });
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, B_Cancela, &QPushButton::click);
+}
+
+// Selection page: columns, the condition, and the buttons that write into it.
+void TF_FiltroGlobal::buildCriteriaPage()
+{
     TabCriterio = new QWidget;
     auto *whereLayout = addPage(PageControl1, TabCriterio, QStringLiteral("TabCriterio"),
                                 QStringLiteral("Critério de &Seleção"));
@@ -325,50 +388,77 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget *parent)
     memoButtons->addWidget(SpeedButton2);
     whereLayout->addLayout(memoButtons, 2, 1);
 
+    whereLayout->addWidget(buildOperators(), 3, 0, 1, 2);
+    whereLayout->setColumnStretch(1, 1);
+    whereLayout->setRowStretch(1, 1);
+}
+
+// The buttons that write comparisons, connectives and patterns into the condition.
+QGroupBox *TF_FiltroGlobal::buildOperators()
+{
     auto *operators = new QGroupBox(QStringLiteral("Operadores"), TabCriterio);
     operators->setObjectName(QStringLiteral("GroupOperadores"));
     auto *operatorLayout = new QGridLayout(operators);
     operatorLayout->setContentsMargins(8, 6, 8, 8);
     operatorLayout->setSpacing(4);
-    auto operatorButton = [&](const char *name, const QString &text, const QString &hint, int row,
-                              int column, int span = 1) {
-        auto *button = new QPushButton(text, operators);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setToolTip(hint);
+    struct Button
+    {
+        QPushButton *TF_FiltroGlobal::*member;
+        const char *name;
+        QString text;
+        QString hint;
+        int row;
+        int column;
+        int span;
+    };
+    // clang-format off
+    const Button buttons[] = {
+        {&TF_FiltroGlobal::B_Igual, "B_Igual", QStringLiteral("="),
+         QStringLiteral("Valor igual a"), 0, 0, 1},
+        {&TF_FiltroGlobal::B_Diferente, "B_Diferente", QStringLiteral("<>"),
+         QStringLiteral("Diferente de"), 0, 1, 1},
+        {&TF_FiltroGlobal::B_Menor, "B_Menor", QStringLiteral("<"),
+         QStringLiteral("Menor que"), 0, 2, 1},
+        {&TF_FiltroGlobal::B_Maior, "B_Maior", QStringLiteral(">"),
+         QStringLiteral("Maior que"), 0, 3, 1},
+        {&TF_FiltroGlobal::B_MenorIgual, "B_MenorIgual", QStringLiteral("<="),
+         QStringLiteral("Menor ou igual a"), 0, 4, 1},
+        {&TF_FiltroGlobal::B_MaiorIgual, "B_MaiorIgual", QStringLiteral(">="),
+         QStringLiteral("Maior ou igual a"), 0, 5, 1},
+        {&TF_FiltroGlobal::B_E, "B_E", QStringLiteral("E"),
+         QStringLiteral("As duas condições"), 0, 6, 1},
+        {&TF_FiltroGlobal::B_OU, "B_OU", QStringLiteral("OU"),
+         QStringLiteral("Uma das condições"), 0, 7, 1},
+        {&TF_FiltroGlobal::B_AbreParentese, "B_AbreParentese", QStringLiteral("("),
+         QStringLiteral("Abre parêntese"), 0, 8, 1},
+        {&TF_FiltroGlobal::B_FechaParentese, "B_FechaParentese", QStringLiteral(")"),
+         QStringLiteral("Fecha parêntese"), 0, 9, 1},
+        {&TF_FiltroGlobal::B_Iniciado, "B_Iniciado", QStringLiteral("Iniciado por"),
+         QStringLiteral("Texto que começa com o valor"), 1, 0, 3},
+        {&TF_FiltroGlobal::B_Contendo, "B_Contendo", QStringLiteral("Contendo"),
+         QStringLiteral("Texto que contém o valor"), 1, 3, 2},
+        {&TF_FiltroGlobal::B_Finalizado, "B_Finalizado", QStringLiteral("Finalizado por"),
+         QStringLiteral("Texto que termina com o valor"), 1, 5, 3},
+        {&TF_FiltroGlobal::B_Periodo, "B_Periodo", QStringLiteral("Período"),
+         QStringLiteral("Entre um valor inicial e um final"), 1, 8, 2},
+    };
+    // clang-format on
+    for (const Button &b : buttons) {
+        auto *button = new QPushButton(b.text, operators);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setToolTip(b.hint);
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoDefault(false);
         button->setMinimumWidth(44);
-        operatorLayout->addWidget(button, row, column, 1, span);
-        return button;
-    };
-    B_Igual = operatorButton("B_Igual", QStringLiteral("="), QStringLiteral("Valor igual a"), 0, 0);
-    B_Diferente =
-        operatorButton("B_Diferente", QStringLiteral("<>"), QStringLiteral("Diferente de"), 0, 1);
-    B_Menor = operatorButton("B_Menor", QStringLiteral("<"), QStringLiteral("Menor que"), 0, 2);
-    B_Maior = operatorButton("B_Maior", QStringLiteral(">"), QStringLiteral("Maior que"), 0, 3);
-    B_MenorIgual = operatorButton("B_MenorIgual", QStringLiteral("<="),
-                                  QStringLiteral("Menor ou igual a"), 0, 4);
-    B_MaiorIgual = operatorButton("B_MaiorIgual", QStringLiteral(">="),
-                                  QStringLiteral("Maior ou igual a"), 0, 5);
-    B_E = operatorButton("B_E", QStringLiteral("E"), QStringLiteral("As duas condições"), 0, 6);
-    B_OU = operatorButton("B_OU", QStringLiteral("OU"), QStringLiteral("Uma das condições"), 0, 7);
-    B_AbreParentese = operatorButton("B_AbreParentese", QStringLiteral("("),
-                                     QStringLiteral("Abre parêntese"), 0, 8);
-    B_FechaParentese = operatorButton("B_FechaParentese", QStringLiteral(")"),
-                                      QStringLiteral("Fecha parêntese"), 0, 9);
-    B_Iniciado = operatorButton("B_Iniciado", QStringLiteral("Iniciado por"),
-                                QStringLiteral("Texto que começa com o valor"), 1, 0, 3);
-    B_Contendo = operatorButton("B_Contendo", QStringLiteral("Contendo"),
-                                QStringLiteral("Texto que contém o valor"), 1, 3, 2);
-    B_Finalizado = operatorButton("B_Finalizado", QStringLiteral("Finalizado por"),
-                                  QStringLiteral("Texto que termina com o valor"), 1, 5, 3);
-    B_Periodo = operatorButton("B_Periodo", QStringLiteral("Período"),
-                               QStringLiteral("Entre um valor inicial e um final"), 1, 8, 2);
-    whereLayout->addWidget(operators, 3, 0, 1, 2);
-    whereLayout->setColumnStretch(1, 1);
-    whereLayout->setRowStretch(1, 1);
+        operatorLayout->addWidget(button, b.row, b.column, 1, b.span);
+        this->*b.member = button;
+    }
+    return operators;
+}
 
-    // Ordering page: available columns on the left, the chosen order on the right.
+// Ordering page: available columns on the left, the chosen order on the right.
+void TF_FiltroGlobal::buildOrderPage()
+{
     TabClassificacao = new QWidget;
     auto *orderLayout = addPage(PageControl1, TabClassificacao, QStringLiteral("TabClassificacao"),
                                 QStringLiteral("C&lassificação"));
@@ -409,23 +499,10 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget *parent)
     orderLayout->addWidget(ListFieldOrderSelect, 1, 2);
     orderLayout->setColumnStretch(0, 1);
     orderLayout->setColumnStretch(2, 1);
+}
 
-    auto *closeButtons = new QHBoxLayout;
-    closeButtons->addStretch(1);
-    B_OK = new QPushButton(QStringLiteral("&OK"), this);
-    B_OK->setObjectName(QStringLiteral("B_OK"));
-    B_OK->setDefault(true);
-    B_Cancela = new QPushButton(QStringLiteral("&Cancela"), this);
-    B_Cancela->setObjectName(QStringLiteral("B_Cancela"));
-    B_Cancela->setAutoDefault(false);
-    for (QPushButton *button : {B_OK, B_Cancela})
-        button->setMinimumWidth(90);
-    closeButtons->addWidget(B_OK);
-    closeButtons->addWidget(B_Cancela);
-    formLayout->addLayout(closeButtons);
-
-    resize(700, 470);
-
+void TF_FiltroGlobal::connectCriteriaPage()
+{
     ui::onClick(SpeedButton1, [this] { MemoWhere->clear(); });
     ui::onClick(SpeedButton2, [this] { MemoWhere->setPlainText(StrWhere); });
     const struct
@@ -450,31 +527,34 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget *parent)
     ui::onClick(B_Iniciado, [this] { ExpressaoLike(1); });
     ui::onClick(B_Contendo, [this] { ExpressaoLike(2); });
     ui::onClick(B_Finalizado, [this] { ExpressaoLike(3); });
-    ui::onClick(B_Periodo, [this] {
-        const QString column = selectedColumn();
-        if (column.isEmpty())
-            refuse(QStringLiteral("Selecione um campo disponível!"));
-        const auto first = ui::InputQuery(QStringLiteral("Valor Inicial"), column);
-        if (!first || first->isEmpty())
-            return;
-        const auto last = ui::InputQuery(QStringLiteral("Valor Final"), column);
-        if (!last || last->isEmpty())
-            return;
-        const QString from = FormataValor(*first);
-        const QString to = FormataValor(*last);
-        appendToMemo(u' ' + quotedName(column) + QStringLiteral(" BETWEEN ") + from +
-                     QStringLiteral(" AND ") + to);
-    });
+    ui::onClick(B_Periodo, [this] { B_PeriodoClick(); });
     connect(ListFieldWhere, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { appendToMemo(u' ' + quotedName(item->text())); });
+}
+
+void TF_FiltroGlobal::connectOrderPage()
+{
     ui::onClick(B_adiciona, [this] { addOrder(); });
     ui::onClick(B_Remove, [this] { removeOrder(); });
     connect(ListFieldOrder, &QListWidget::itemDoubleClicked, this, [this] { addOrder(); });
     connect(ListFieldOrderSelect, &QListWidget::itemDoubleClicked, this, [this] { removeOrder(); });
-    ui::onClick(B_OK, [this] { B_OKClick(); });
-    ui::onClick(B_Cancela, [this] { setModalResult(ui::mrCancel); });
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, B_Cancela, &QPushButton::click);
+}
+
+void TF_FiltroGlobal::B_PeriodoClick()
+{
+    const QString column = selectedColumn();
+    if (column.isEmpty())
+        refuse(QStringLiteral("Selecione um campo disponível!"));
+    const auto first = ui::InputQuery(QStringLiteral("Valor Inicial"), column);
+    if (!first || first->isEmpty())
+        return;
+    const auto last = ui::InputQuery(QStringLiteral("Valor Final"), column);
+    if (!last || last->isEmpty())
+        return;
+    const QString from = FormataValor(*first);
+    const QString to = FormataValor(*last);
+    appendToMemo(u' ' + quotedName(column) + QStringLiteral(" BETWEEN ") + from +
+                 QStringLiteral(" AND ") + to);
 }
 
 TF_FiltroGlobal::~TF_FiltroGlobal() = default;
@@ -690,29 +770,15 @@ QString TF_FiltroGlobal::ordemTexto() const
 QStringList TF_FiltroGlobal::ordemItens(const QString &ordem)
 {
     QStringList items;
-    QString piece;
-    bool quoted = false;
-    auto flush = [&] {
-        QString text = piece.trimmed();
-        piece.clear();
+    for (const QString &text : commaSeparated(ordem)) {
         if (text.isEmpty())
-            return;
+            continue;
         QString name;
         QString rest;
-        if (text.startsWith(u'"')) {
-            int i = 1;
-            for (; i < text.size(); ++i) {
-                if (text[i] == u'"') {
-                    if (i + 1 < text.size() && text[i + 1] == u'"') {
-                        name += u'"';
-                        ++i;
-                        continue;
-                    }
-                    break;
-                }
-                name += text[i];
-            }
-            rest = text.mid(i + 1).trimmed();
+        const db::SqlTokens tokens = db::tokenize(text);
+        if (tokens.front().kind == db::SqlToken::QuotedIdentifier) {
+            name = unquotedName(tokens.front().text);
+            rest = text.mid(tokens.front().text.size()).trimmed();
         } else {
             const qsizetype blank = text.indexOf(QRegularExpression(QStringLiteral("\\s")));
             name = blank < 0 ? text : text.left(blank);
@@ -720,16 +786,7 @@ QStringList TF_FiltroGlobal::ordemItens(const QString &ordem)
         }
         const bool descending = rest.compare(QStringLiteral("desc"), Qt::CaseInsensitive) == 0;
         items.append(descending ? name + desc : name);
-    };
-    for (const QChar c : ordem) {
-        if (c == u'"')
-            quoted = !quoted;
-        if (c == u',' && !quoted)
-            flush();
-        else
-            piece += c;
     }
-    flush();
     return items;
 }
 
@@ -770,7 +827,17 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget *parent)
     auto *formLayout = new QVBoxLayout(this);
     formLayout->setContentsMargins(10, 10, 10, 10);
     formLayout->setSpacing(6);
+    buildTitleAndNavigator(formLayout);
+    formLayout->addWidget(buildCriteriaGrid(), 1);
+    formLayout->addLayout(closeButtons(this, B_OK, B_Cancela));
 
+    connectCommands();
+    resize(780, 420);
+    showRows();
+}
+
+void TF_FiltroGlobal2::buildTitleAndNavigator(QVBoxLayout *formLayout)
+{
     auto *title = new QLabel(QStringLiteral("Critério de Seleção"), this);
     title->setObjectName(QStringLiteral("LabelCriterio"));
     QFont titleFont = title->font();
@@ -790,8 +857,11 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget *parent)
     navigator->addWidget(B_Exclui);
     navigator->addStretch(1);
     formLayout->addLayout(navigator);
+}
 
-    constexpr int wConector = 62, wCampo = 200, wOperador = 130, wValor = 160;
+// The control grid: a heading, the visible rows of criteria and the scroll bar beside them.
+QFrame *TF_FiltroGlobal2::buildCriteriaGrid()
+{
     auto *grid = new QFrame(this);
     grid->setObjectName(QStringLiteral("DBCtrlGrid1"));
     grid->setFrameShape(QFrame::StyledPanel);
@@ -802,83 +872,9 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget *parent)
     rowsLayout->setSpacing(0);
     gridLayout->addLayout(rowsLayout, 1);
 
-    auto *heading = new QWidget(grid);
-    auto *headingLayout = new QHBoxLayout(heading);
-    headingLayout->setContentsMargins(6, 4, 6, 4);
-    headingLayout->setSpacing(6);
-    auto headingLabel = [&](const QString &text, int width) {
-        auto *label = new QLabel(text, heading);
-        QFont font = label->font();
-        font.setBold(true);
-        label->setFont(font);
-        if (width > 0)
-            label->setFixedWidth(width);
-        headingLayout->addWidget(label, width > 0 ? 0 : 1);
-    };
-    headingLabel(QString(), wConector);
-    headingLabel(QStringLiteral("Campo"), wCampo);
-    headingLabel(QStringLiteral("Operador"), wOperador);
-    headingLabel(QStringLiteral("Valor"), 0);
-    heading->setAutoFillBackground(true);
-    QPalette headingPalette = heading->palette();
-    headingPalette.setColor(QPalette::Window, palette().color(QPalette::Button));
-    heading->setPalette(headingPalette);
-    rowsLayout->addWidget(heading);
-
-    for (int i = 0; i < visibleRows; ++i) {
-        Linha &linha = linhas_[size_t(i)];
-        linha.panel = new QWidget(grid);
-        linha.panel->setObjectName(QStringLiteral("Linha%1").arg(i + 1));
-        linha.panel->setAutoFillBackground(true);
-        auto *rowLayout = new QHBoxLayout(linha.panel);
-        rowLayout->setContentsMargins(6, 3, 6, 3);
-        rowLayout->setSpacing(6);
-
-        linha.DBComboBox3 = new QComboBox(linha.panel);
-        linha.DBComboBox3->setObjectName(QStringLiteral("DBComboBox3"));
-        linha.DBComboBox3->addItems({QStringLiteral("E"), QStringLiteral("OU")});
-        linha.DBComboBox3->setFixedWidth(wConector);
-        linha.DBComboBox1 = new QComboBox(linha.panel);
-        linha.DBComboBox1->setObjectName(QStringLiteral("DBComboBox1"));
-        linha.DBComboBox1->setFixedWidth(wCampo);
-        linha.DBComboBox2 = new QComboBox(linha.panel);
-        linha.DBComboBox2->setObjectName(QStringLiteral("DBComboBox2"));
-        linha.DBComboBox2->addItems(operadores);
-        linha.DBComboBox2->setFixedWidth(wOperador);
-        linha.DBEdit1 = new QLineEdit(linha.panel);
-        linha.DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
-        linha.DBEdit1->setMaxLength(40);
-        linha.DBEdit1->setMinimumWidth(wValor);
-        linha.DBEdit2 = new QLineEdit(linha.panel);
-        linha.DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
-        linha.DBEdit2->setMaxLength(40);
-        linha.DBEdit2->setMinimumWidth(wValor);
-
-        for (QWidget *control :
-             std::initializer_list<QWidget *>{linha.DBComboBox3, linha.DBComboBox1,
-                                              linha.DBComboBox2, linha.DBEdit1, linha.DBEdit2}) {
-            QSizePolicy policy = control->sizePolicy();
-            policy.setRetainSizeWhenHidden(true);
-            control->setSizePolicy(policy);
-            control->installEventFilter(this);
-            rowLayout->addWidget(control, qobject_cast<QLineEdit *>(control) ? 1 : 0);
-        }
-
-        connect(linha.DBComboBox3, &QComboBox::activated, this, [this, i](int) {
-            store(i, fConector, linhas_[size_t(i)].DBComboBox3->currentText());
-        });
-        connect(linha.DBComboBox1, &QComboBox::activated, this, [this, i](int) {
-            store(i, fCampo, linhas_[size_t(i)].DBComboBox1->currentText());
-        });
-        connect(linha.DBComboBox2, &QComboBox::activated, this, [this, i](int) {
-            store(i, fOperador, linhas_[size_t(i)].DBComboBox2->currentText());
-        });
-        connect(linha.DBEdit1, &QLineEdit::textEdited, this,
-                [this, i](const QString &text) { store(i, fValor1, text); });
-        connect(linha.DBEdit2, &QLineEdit::textEdited, this,
-                [this, i](const QString &text) { store(i, fValor2, text); });
-        rowsLayout->addWidget(linha.panel);
-    }
+    rowsLayout->addWidget(buildGridHeading(grid));
+    for (int i = 0; i < visibleRows; ++i)
+        rowsLayout->addWidget(buildCriteriaRow(i, grid));
     rowsLayout->addStretch(1);
 
     scroll_ = new QScrollBar(Qt::Vertical, grid);
@@ -890,22 +886,92 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget *parent)
         showRows();
     });
     grid->installEventFilter(this);
-    formLayout->addWidget(grid, 1);
+    return grid;
+}
 
-    auto *closeButtons = new QHBoxLayout;
-    closeButtons->addStretch(1);
-    B_OK = new QPushButton(QStringLiteral("&OK"), this);
-    B_OK->setObjectName(QStringLiteral("B_OK"));
-    B_OK->setDefault(true);
-    B_Cancela = new QPushButton(QStringLiteral("&Cancela"), this);
-    B_Cancela->setObjectName(QStringLiteral("B_Cancela"));
-    B_Cancela->setAutoDefault(false);
-    for (QPushButton *button : {B_OK, B_Cancela}) {
-        button->setMinimumWidth(90);
-        closeButtons->addWidget(button);
+QWidget *TF_FiltroGlobal2::buildGridHeading(QWidget *grid)
+{
+    auto *heading = new QWidget(grid);
+    auto *headingLayout = new QHBoxLayout(heading);
+    headingLayout->setContentsMargins(6, 4, 6, 4);
+    headingLayout->setSpacing(6);
+    const auto headingLabel = [&](const QString &text, int width) {
+        auto *label = new QLabel(text, heading);
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+        if (width > 0)
+            label->setFixedWidth(width);
+        headingLayout->addWidget(label, width > 0 ? 0 : 1);
+    };
+    headingLabel(QString(), connectorWidth);
+    headingLabel(QStringLiteral("Campo"), columnWidth);
+    headingLabel(QStringLiteral("Operador"), operatorWidth);
+    headingLabel(QStringLiteral("Valor"), 0);
+    heading->setAutoFillBackground(true);
+    QPalette headingPalette = heading->palette();
+    headingPalette.setColor(QPalette::Window, palette().color(QPalette::Button));
+    heading->setPalette(headingPalette);
+    return heading;
+}
+
+// Visible row i: connector, column, operator and the two values, each storing what the user
+// chooses or types into the criterion shown there.
+QWidget *TF_FiltroGlobal2::buildCriteriaRow(int i, QWidget *grid)
+{
+    Linha &linha = linhas_[size_t(i)];
+    linha.panel = new QWidget(grid);
+    linha.panel->setObjectName(QStringLiteral("Linha%1").arg(i + 1));
+    linha.panel->setAutoFillBackground(true);
+    auto *rowLayout = new QHBoxLayout(linha.panel);
+    rowLayout->setContentsMargins(6, 3, 6, 3);
+    rowLayout->setSpacing(6);
+
+    linha.DBComboBox3 = new QComboBox(linha.panel);
+    linha.DBComboBox3->setObjectName(QStringLiteral("DBComboBox3"));
+    linha.DBComboBox3->addItems({QStringLiteral("E"), QStringLiteral("OU")});
+    linha.DBComboBox3->setFixedWidth(connectorWidth);
+    linha.DBComboBox1 = new QComboBox(linha.panel);
+    linha.DBComboBox1->setObjectName(QStringLiteral("DBComboBox1"));
+    linha.DBComboBox1->setFixedWidth(columnWidth);
+    linha.DBComboBox2 = new QComboBox(linha.panel);
+    linha.DBComboBox2->setObjectName(QStringLiteral("DBComboBox2"));
+    linha.DBComboBox2->addItems(operadores);
+    linha.DBComboBox2->setFixedWidth(operatorWidth);
+    linha.DBEdit1 = new QLineEdit(linha.panel);
+    linha.DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
+    linha.DBEdit1->setMaxLength(40);
+    linha.DBEdit1->setMinimumWidth(valueWidth);
+    linha.DBEdit2 = new QLineEdit(linha.panel);
+    linha.DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
+    linha.DBEdit2->setMaxLength(40);
+    linha.DBEdit2->setMinimumWidth(valueWidth);
+
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{linha.DBComboBox3, linha.DBComboBox1, linha.DBComboBox2,
+                                          linha.DBEdit1, linha.DBEdit2}) {
+        QSizePolicy policy = control->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        control->setSizePolicy(policy);
+        control->installEventFilter(this);
+        rowLayout->addWidget(control, qobject_cast<QLineEdit *>(control) ? 1 : 0);
     }
-    formLayout->addLayout(closeButtons);
 
+    connect(linha.DBComboBox3, &QComboBox::activated, this,
+            [this, i](int) { store(i, fConector, linhas_[size_t(i)].DBComboBox3->currentText()); });
+    connect(linha.DBComboBox1, &QComboBox::activated, this,
+            [this, i](int) { store(i, fCampo, linhas_[size_t(i)].DBComboBox1->currentText()); });
+    connect(linha.DBComboBox2, &QComboBox::activated, this,
+            [this, i](int) { store(i, fOperador, linhas_[size_t(i)].DBComboBox2->currentText()); });
+    connect(linha.DBEdit1, &QLineEdit::textEdited, this,
+            [this, i](const QString &text) { store(i, fValor1, text); });
+    connect(linha.DBEdit2, &QLineEdit::textEdited, this,
+            [this, i](const QString &text) { store(i, fValor2, text); });
+    return linha.panel;
+}
+
+void TF_FiltroGlobal2::connectCommands()
+{
     for (auto signal : {&db::Query::rowsReset, &db::Query::opened, &db::Query::closed})
         connect(Q_Criterio, signal, this, [this] { showRows(); });
     connect(Q_Criterio, &db::Query::rowInserted, this, [this] { showRows(); });
@@ -921,16 +987,9 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget *parent)
     connect(insertKey, &QShortcut::activated, B_Insere, &QToolButton::click);
     auto *deleteKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), this);
     connect(deleteKey, &QShortcut::activated, B_Exclui, &QToolButton::click);
-
-    resize(780, 420);
-    showRows();
 }
 
-TF_FiltroGlobal2::~TF_FiltroGlobal2()
-{
-    // The rows and the dataset go before the controls that show them.
-    disconnect(Q_Criterio, nullptr, this, nullptr);
-}
+TF_FiltroGlobal2::~TF_FiltroGlobal2() = default;
 
 QString TF_FiltroGlobal2::operadorSql(const QString &operador)
 {
@@ -1076,27 +1135,14 @@ QString TF_FiltroGlobal2::criterionValue(const QString &campo, const QString &op
         if (list.startsWith(u'(') && list.endsWith(u')'))
             list = list.mid(1, list.size() - 2);
         QStringList items;
-        QString item;
-        bool quoted = false;
-        auto flush = [&] {
-            QString text = item.trimmed();
-            item.clear();
+        for (QString text : commaSeparated(list)) {
             if (text.size() >= 2 && text.startsWith(u'\'') && text.endsWith(u'\''))
                 text =
                     text.mid(1, text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
             else if (text.isEmpty())
-                return;
+                continue;
             items.append(valueLiteral(type, text, dateTail));
-        };
-        for (const QChar c : list) {
-            if (c == u'\'')
-                quoted = !quoted;
-            if (c == u',' && !quoted)
-                flush();
-            else
-                item += c;
         }
-        flush();
         if (items.isEmpty())
             refuse(criteriaError + u'\n' + QStringLiteral("Informe os valores da lista."));
         return u'(' + items.join(QStringLiteral(", ")) + u')';

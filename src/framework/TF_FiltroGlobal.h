@@ -13,13 +13,15 @@
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
+class QGroupBox;
 class QLineEdit;
 class QListWidget;
-class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
 class QTabWidget;
+class QVBoxLayout;
 
 namespace korva::framework {
 
@@ -103,7 +105,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildCriteriaPage();
+    QGroupBox *buildOperators();
+    void buildOrderPage();
+    void connectCriteriaPage();
+    void connectOrderPage();
+
     void B_OKClick();
+    void B_PeriodoClick();
     bool buildCommand(); // ResultCommand when the test statement runs; false after the report
     QString selectedColumn() const;
     db::FieldType columnType(const QString &column) const;
@@ -165,6 +174,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildTitleAndNavigator(QVBoxLayout *formLayout);
+    QFrame *buildCriteriaGrid();
+    QWidget *buildGridHeading(QWidget *grid);
+    QWidget *buildCriteriaRow(int visibleRow, QWidget *grid);
+    void connectCommands();
+
     void B_OKClick();
     // The statement lines with the grid's criteria; stops with a message on a bad value.
     QStringList criteriaLines(QStringList &ordering);

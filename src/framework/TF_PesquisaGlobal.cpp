@@ -282,11 +282,7 @@ SearchDialog::SearchDialog(const QString &name, QWidget *parent)
             [this](const QPoint &at) { PopupMenu2->popup(Panel_Pesquisa->mapToGlobal(at)); });
 }
 
-SearchDialog::~SearchDialog()
-{
-    // The query closes as the children go, after this part: its resets must not reach it.
-    disconnect(DBGrid1->datasetModel(), nullptr, this, nullptr);
-}
+SearchDialog::~SearchDialog() = default;
 
 void SearchDialog::setSearchButton(QPushButton *button)
 {

@@ -1,5 +1,6 @@
 #include "CodeTables.h"
 
+#include "CodeTablesStatements.h"
 #include "Controls.h"
 #include "Messages.h"
 #include "ScreenParts.h"
@@ -12,43 +13,11 @@
 
 namespace korva::service_orders {
 
+namespace sql = code_table_sql;
+
 namespace {
 
 const QString dataBase = QStringLiteral("Data_Base");
-
-// The browse statement and the three stored-row statements of a table.
-QString selectSql(const CodeTable &t)
-{
-    QString columns =
-        t.keyColumn + QStringLiteral(", ") + t.codeColumn + QStringLiteral(", DESCRICAO");
-    if (!t.kindColumn.isEmpty())
-        columns += QStringLiteral(", ") + t.kindColumn;
-    return QStringLiteral("SELECT ") + columns + QStringLiteral("\n  FROM ") + t.table;
-}
-
-db::UpdateSql updateSql(const CodeTable &t)
-{
-    const bool kind = !t.kindColumn.isEmpty();
-    db::UpdateSql update;
-    update.insertSql = {
-        QStringLiteral("INSERT INTO ") + t.table + QStringLiteral(" (") + t.keyColumn +
-            QStringLiteral(", ") + t.codeColumn + QStringLiteral(", DESCRICAO") +
-            (kind ? QStringLiteral(", ") + t.kindColumn : QString()) + QStringLiteral(")"),
-        QStringLiteral("VALUES (:") + t.keyColumn + QStringLiteral(", :") + t.codeColumn +
-            QStringLiteral(", :DESCRICAO") +
-            (kind ? QStringLiteral(", :") + t.kindColumn : QString()) + QStringLiteral(")")};
-    update.modifySql = {
-        QStringLiteral("UPDATE ") + t.table,
-        QStringLiteral("   SET ") + t.codeColumn + QStringLiteral(" = :") + t.codeColumn +
-            QStringLiteral(", DESCRICAO = :DESCRICAO") +
-            (kind ? QStringLiteral(", ") + t.kindColumn + QStringLiteral(" = :") + t.kindColumn
-                  : QString()),
-        QStringLiteral(" WHERE ") + t.keyColumn + QStringLiteral(" = :OLD_") + t.keyColumn};
-    update.deleteSql = {QStringLiteral("DELETE FROM ") + t.table,
-                        QStringLiteral(" WHERE ") + t.keyColumn + QStringLiteral(" = :OLD_") +
-                            t.keyColumn};
-    return update;
-}
 
 CodeTable maintenanceTypes()
 {
@@ -177,7 +146,7 @@ CodeTableRecord::CodeTableRecord(const CodeTable &table, ui::DataSource &source,
 
 CodeTableBrowse::CodeTableBrowse(const CodeTable &table, QWidget *parent)
     : TF_EntryGrid2(parent)
-    , UpdateSQL1(updateSql(table))
+    , UpdateSQL1(sql::storedRows(table))
     , table_(table)
 {
     setObjectName(table.browseName);
@@ -185,7 +154,7 @@ CodeTableBrowse::CodeTableBrowse(const CodeTable &table, QWidget *parent)
 
     query_ = new db::Query(dataBase, this);
     query_->setObjectName(table.queryName);
-    query_->setSql(selectSql(table));
+    query_->setSql(sql::browse(table));
     query_->setCachedUpdates(true);
     query_->setUpdateObject(&UpdateSQL1);
     query_->afterInsert = [this](db::Query &q) {
@@ -247,8 +216,7 @@ void CodeTableBrowse::newRowDefaults(db::Query &q)
             qint64 code = 0;
             try {
                 db::Query highest(dataBase);
-                highest.setSql(QStringLiteral("select max(codigo_risco)+1 sequencial_codigo_risco "
-                                              "from korva_man.risco_servico_os"));
+                highest.setSql(sql::nextRiskCode());
                 highest.Open();
                 code = highest.fieldByName(QStringLiteral("sequencial_codigo_risco")).asInteger();
             } catch (const std::exception &) {
@@ -276,9 +244,7 @@ void CodeTableBrowse::checkRiskCode(db::Query &q)
     bool taken = true;
     try {
         db::Query other(dataBase);
-        other.setSql(QStringLiteral("SELECT COUNT(*) QTDE FROM KORVA_MAN.RISCO_SERVICO_OS\n"
-                                    " WHERE CODIGO_RISCO = :CODIGO_RISCO\n"
-                                    "   AND SEQUENCIAL_RISCO <> :SEQUENCIAL_RISCO"));
+        other.setSql(sql::countOtherRisksWithCode());
         other.paramByName(QStringLiteral("CODIGO_RISCO"))
             .setValue(q.fieldByName(QStringLiteral("CODIGO_RISCO")).value());
         other.paramByName(QStringLiteral("SEQUENCIAL_RISCO"))

@@ -6,35 +6,35 @@
 
 namespace korva::service_orders {
 
-QString horasMinutos(qint64 minutos)
+QString hoursMinutes(qint64 minutes)
 {
-    if (minutos < 0)
-        minutos = 0;
+    if (minutes < 0)
+        minutes = 0;
     return QStringLiteral("%1:%2")
-        .arg(minutos / 60, 2, 10, QLatin1Char('0'))
-        .arg(minutos % 60, 2, 10, QLatin1Char('0'));
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString numeroOrdem(const QVariant &numero)
+QString orderNumberText(const QVariant &number)
 {
-    if (numero.isNull())
+    if (number.isNull())
         return {};
-    return QStringLiteral("%1").arg(qint64(std::llround(numero.toDouble())), 11, 10,
+    return QStringLiteral("%1").arg(qint64(std::llround(number.toDouble())), 11, 10,
                                     QLatin1Char('0'));
 }
 
-std::optional<double> fracaoDoDia(const QString &horario)
+std::optional<double> dayFraction(const QString &time)
 {
     static const QRegularExpression pattern(
         QStringLiteral("^\\s*(\\d{1,4})\\s*:\\s*(\\d{2})\\s*$"));
-    const QRegularExpressionMatch match = pattern.match(horario);
+    const QRegularExpressionMatch match = pattern.match(time);
     if (!match.hasMatch())
         return std::nullopt;
-    const int horas = match.captured(1).toInt();
-    const int minutos = match.captured(2).toInt();
-    if (minutos > 59)
+    const int hours = match.captured(1).toInt();
+    const int minutes = match.captured(2).toInt();
+    if (minutes > 59)
         return std::nullopt;
-    return horas / 24.0 + minutos / 1440.0;
+    return hours / 24.0 + minutes / 1440.0;
 }
 
 } // namespace korva::service_orders

@@ -80,12 +80,12 @@ ui::SpeedButton *searchButton(QWidget *parent, const QString &name, const QStrin
 
 void refuseClosedOrder(db::Query &order)
 {
-    const QString situacao = order.fieldByName(QStringLiteral("SITUACAO")).asString();
-    if (situacao == QStringLiteral("E")) {
+    const QString situation = order.fieldByName(QStringLiteral("SITUACAO")).asString();
+    if (situation == QStringLiteral("E")) {
         warn(QStringLiteral("Ordem de Serviço Encerrada!"));
         ui::abortAction();
     }
-    if (situacao == QStringLiteral("P")) {
+    if (situation == QStringLiteral("P")) {
         warn(QStringLiteral("Ordem de Serviço Pré-Encerrada!"));
         ui::abortAction();
     }

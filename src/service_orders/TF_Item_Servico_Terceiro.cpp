@@ -3,6 +3,7 @@
 #include "DataControls.h"
 #include "DataSource.h"
 #include "ScreenParts.h"
+#include "TF_Item_Servico_TerceiroStatements.h"
 #include "U_KORVA.h"
 
 #include <QGridLayout>
@@ -13,63 +14,16 @@
 
 namespace korva::service_orders {
 
-namespace {
-
-// The service types by their letter, as the search shows them.
-struct TipoServico
-{
-    const char *letra;
-    const char *texto;
-};
-constexpr TipoServico tiposServico[] = {
-    {"M", "Mecânico"},       {"E", "Elétrico"},    {"U", "Usinagem"},
-    {"L", "Lubrificação"},   {"C", "Caldeiraria"}, {"P", "Pintura/Pedreiros"},
-    {"I", "Instrumentação"},
-};
-
-// DECODE(TIPO, 'M', 'Mecânico', ..., 'Tipo'): fixed texts of this window, never user input.
-QString tipoServicoSql()
-{
-    QString sql = QStringLiteral("DECODE(TIPO");
-    for (const TipoServico &tipo : tiposServico)
-        sql += QStringLiteral(", '%1', '%2'")
-                   .arg(QString::fromUtf8(tipo.letra), QString::fromUtf8(tipo.texto));
-    return sql + QStringLiteral(", 'Tipo')");
-}
-
-} // namespace
+namespace sql = item_servico_terceiro_sql;
 
 void prepareItemServicoTerceiro(db::Query &Q_Item_Servico_Terceiro,
                                 db::UpdateSql &UPD_Item_Servico_Terceiro)
 {
-    Q_Item_Servico_Terceiro.setSql(QStringList{
-        QStringLiteral("SELECT I.SEQUENCIAL_ITEM_SERVICO, I.SEQUENCIAL_SERVICO_TERCEIROS,"),
-        QStringLiteral("       I.SEQUENCIAL_SERVICO, S.DESCRICAO, S.CODIGO_SERVICO"),
-        QStringLiteral("  FROM KORVA_MAN.ITEM_SERVICO_TERCEIRO I"),
-        QStringLiteral("  JOIN KORVA_MAN.SERVICO S ON S.SEQUENCIAL_SERVICO = I.SEQUENCIAL_SERVICO"),
-        QStringLiteral(" WHERE I.SEQUENCIAL_SERVICO_TERCEIROS = :Sequencial_Servico_Terceiros"),
-        QStringLiteral(" ORDER BY I.SEQUENCIAL_ITEM_SERVICO"),
-    });
+    Q_Item_Servico_Terceiro.setSql(sql::serviceLines());
     Q_Item_Servico_Terceiro.setCachedUpdates(true);
-    UPD_Item_Servico_Terceiro.insertSql = {
-        QStringLiteral("INSERT INTO KORVA_MAN.ITEM_SERVICO_TERCEIRO"),
-        QStringLiteral(
-            "  (SEQUENCIAL_ITEM_SERVICO, SEQUENCIAL_SERVICO_TERCEIROS, SEQUENCIAL_SERVICO)"),
-        QStringLiteral("VALUES"),
-        QStringLiteral(
-            "  (:SEQUENCIAL_ITEM_SERVICO, :SEQUENCIAL_SERVICO_TERCEIROS, :SEQUENCIAL_SERVICO)"),
-    };
-    UPD_Item_Servico_Terceiro.modifySql = {
-        QStringLiteral("UPDATE KORVA_MAN.ITEM_SERVICO_TERCEIRO SET"),
-        QStringLiteral("  SEQUENCIAL_ITEM_SERVICO = :SEQUENCIAL_ITEM_SERVICO,"),
-        QStringLiteral("  SEQUENCIAL_SERVICO_TERCEIROS = :SEQUENCIAL_SERVICO_TERCEIROS,"),
-        QStringLiteral("  SEQUENCIAL_SERVICO = :SEQUENCIAL_SERVICO"),
-        QStringLiteral("WHERE SEQUENCIAL_ITEM_SERVICO = :OLD_SEQUENCIAL_ITEM_SERVICO"),
-    };
-    UPD_Item_Servico_Terceiro.deleteSql = {
-        QStringLiteral("DELETE FROM KORVA_MAN.ITEM_SERVICO_TERCEIRO"),
-        QStringLiteral("WHERE SEQUENCIAL_ITEM_SERVICO = :OLD_SEQUENCIAL_ITEM_SERVICO"),
-    };
+    UPD_Item_Servico_Terceiro.insertSql = sql::insertServiceLine();
+    UPD_Item_Servico_Terceiro.modifySql = sql::modifyServiceLine();
+    UPD_Item_Servico_Terceiro.deleteSql = sql::deleteServiceLine();
     Q_Item_Servico_Terceiro.setUpdateObject(&UPD_Item_Servico_Terceiro);
 }
 
@@ -151,36 +105,30 @@ void TF_Item_Servico_Terceiro::DBEdit1Exit()
     if (!isEditing(Q_Item_Servico_Terceiro_))
         return;
     db::Query &query = *Q_Item_Servico_Terceiro_;
-    const QVariant codigo = query.fieldByName(QStringLiteral("CODIGO_SERVICO")).value();
+    const QVariant code = query.fieldByName(QStringLiteral("CODIGO_SERVICO")).value();
     lookUpDescription(
-        codigo, query.fieldByName(QStringLiteral("DESCRICAO")),
+        code, query.fieldByName(QStringLiteral("DESCRICAO")),
         [&] {
             return BuscaValor(QStringLiteral("KORVA_MAN.Servico"), QStringLiteral("Descricao"),
-                              QStringLiteral("Codigo_Servico"), codigo);
+                              QStringLiteral("Codigo_Servico"), code);
         },
         QStringLiteral("Serviço"), DBEdit1);
 }
 
 void TF_Item_Servico_Terceiro::btServicoClick()
 {
-    const QVariant codigo =
-        runSearch(QStringLiteral("SELECT DESCRICAO \"Descrição\", CODIGO_SERVICO "
-                                 "\"Código\", %1 \"Tipo\" FROM KORVA_MAN.SERVICO "
-                                 "WHERE UPPER(DESCRICAO) LIKE :WordSearch "
-                                 "ORDER BY DESCRICAO")
-                      .arg(tipoServicoSql()),
-                  2, true);
-    if (codigo.isNull() || !isEditing(Q_Item_Servico_Terceiro_))
+    const QVariant code = runSearch(sql::serviceSearch(), 2, true);
+    if (code.isNull() || !isEditing(Q_Item_Servico_Terceiro_))
         return;
-    Q_Item_Servico_Terceiro_->fieldByName(QStringLiteral("CODIGO_SERVICO")).setValue(codigo);
+    Q_Item_Servico_Terceiro_->fieldByName(QStringLiteral("CODIGO_SERVICO")).setValue(code);
     DBEdit1Exit();
 }
 
 void TF_Item_Servico_Terceiro::Q_Item_Servico_TerceiroBeforePost(db::Query &query)
 {
     refuseClosedOrder(Q_Ordem_Servico_);
-    const QVariant codigo = query.fieldByName(QStringLiteral("CODIGO_SERVICO")).value();
-    if (codigo.isNull() || codigo.toString().trimmed().isEmpty()) {
+    const QVariant code = query.fieldByName(QStringLiteral("CODIGO_SERVICO")).value();
+    if (code.isNull() || code.toString().trimmed().isEmpty()) {
         warn(QStringLiteral("É necessário informar o Serviço!"));
         focusField(DBEdit1);
         ui::abortAction();
@@ -188,7 +136,7 @@ void TF_Item_Servico_Terceiro::Q_Item_Servico_TerceiroBeforePost(db::Query &quer
     // A code that finds no service would store a line that the list's join then hides.
     const QVariant servico =
         BuscaValor(QStringLiteral("KORVA_MAN.Servico"), QStringLiteral("Sequencial_Servico"),
-                   QStringLiteral("Codigo_Servico"), codigo);
+                   QStringLiteral("Codigo_Servico"), code);
     if (servico.isNull()) {
         warn(QStringLiteral("Serviço inválido ou não cadastrado!"));
         focusField(DBEdit1);

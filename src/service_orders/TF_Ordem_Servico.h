@@ -32,7 +32,6 @@ class TF_Ordem_Servico : public framework::TF_EntryGrid2
 
 public:
     explicit TF_Ordem_Servico(QWidget *parent = nullptr);
-    ~TF_Ordem_Servico() override;
 
     // Shows the window: modal after the clock check, or modeless without it.
     void ExibeJanela(bool modal);
@@ -81,10 +80,10 @@ public:
     ui::SpeedButton *btnExportaExcel = nullptr;
 
     // The company chosen in the filter: its key, 0 for every company, null for none.
-    QVariant empresaEscolhida() const;
+    QVariant chosenCompany() const;
 
     // The text colour of an order's situation in the list; invalid for an unknown one.
-    static QColor corSituacao(const QString &situacao);
+    static QColor situationColour(const QString &situation);
 
 protected:
     void B_NovoClick() override;
@@ -96,27 +95,39 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QWidget *contagemRecuo = nullptr;
-    QFrame *painelFiltro = nullptr;
-    QHBoxLayout *linhasFiltro[2] = {};
-    QList<QWidget *> gruposFiltro;
-    bool filtroEmUmaLinha = false;
+    QWidget *countIndent_ = nullptr;
+    QFrame *filterPanel_ = nullptr;
+    QHBoxLayout *filterLines_[2] = {};
+    QList<QWidget *> filterGroups_;
+    bool filterOnOneLine_ = false;
 
-    void arrumaFiltro();
     void buildQueries();
+    void connectOrders();
     void buildFilterPanel();
+    QHBoxLayout *addFilterGroup(const QString &name, const QString &caption, QWidget *buddy);
+    void addCompanyAndDates();
+    void addFieldCondition();
+    void addSituations();
+    void addRefresh();
+    void arrangeFilterPanel();
     void buildGrid();
+    void addGridColumns();
+    void colourGrid();
+    void setGridPalette();
+    void buildFooter();
+    void placeCount();
     void buildToolBar();
     void layOutToolBar();
-    void fillComboCampo();
-    void preencheEmpresas();
+
+    void fillFieldCombo();
+    void fillCompanies();
     void ComboCampoChange();
+    QString fieldCondition() const;
     void storeSituations();
-    void habilitaBotoes();
-    void atualizaContagem();
-    void posicionaContagem();
+    void enableButtons();
+    void updateCount();
     void TimerTimer();
-    bool outraJanelaAtiva() const;
+    bool anotherWindowActive() const;
     void cbAtualizaClick();
 
     void Q_Ordem_ServicoBeforeOpen(db::Query &query);
@@ -124,8 +135,9 @@ private:
     void Q_Ordem_ServicoBeforePost(db::Query &query);
     void Q_Ordem_ServicoBeforeDelete(db::Query &query);
     void Q_Ordem_ServicoAfterInsert(db::Query &query);
-    void numeroRepetido(db::Query &query);
-    void converteParadas(db::Query &query);
+    void checkRecord(db::Query &query);
+    void checkDuplicateNumber(db::Query &query);
+    void convertStopTimes(db::Query &query);
 };
 
 } // namespace korva::service_orders

@@ -10,6 +10,10 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
+class QGridLayout;
 class QLabel;
 class QTabWidget;
 class QWidget;
@@ -28,8 +32,7 @@ class TF_Ordem_Servico_Detalhe : public framework::TF_DetailGrid2
     Q_OBJECT
 
 public:
-    explicit TF_Ordem_Servico_Detalhe(TF_Ordem_Servico &lista, QWidget *parent = nullptr);
-    ~TF_Ordem_Servico_Detalhe() override;
+    explicit TF_Ordem_Servico_Detalhe(TF_Ordem_Servico &list, QWidget *parent = nullptr);
 
     // Header
     ui::DBEdit *DBEdit1 = nullptr;  // NUMERO_ORDEM_SERVICO
@@ -125,7 +128,7 @@ public:
     TF_Servico_Terceiro *F_Servico_Terceiro = nullptr;
 
     // The labour suggestions offered by the description column, as last read.
-    const QStringList &sugestoesMaoObra() const { return sugestoesMaoObra_; }
+    const QStringList &labourSuggestions() const { return labourSuggestions_; }
 
 protected:
     void onShow(QObject *sender) override;
@@ -133,27 +136,73 @@ protected:
     bool formKeyPress(QKeyEvent *event) override;
 
 private:
-    void buildHeader();
-    void buildPages();
+    // A code of the header: its row on the header's grid (column 0 or 2), its edit, search
+    // button, the description beside it, what leaving it looks up, what its search lists and,
+    // for a code table, the button of the table's window.
+    struct CodeRow
+    {
+        int row;
+        int column;
+        QString label;
+        ui::DBEdit *TF_Ordem_Servico_Detalhe::*edit;
+        QString editName;
+        int editWidth;
+        QString field;
+        ui::SpeedButton *TF_Ordem_Servico_Detalhe::*search;
+        QString searchName;
+        QString searchSql;
+        bool searchesText; // the search's code goes into the field as text
+        QString description;
+        std::function<void()> lookUp;
+        ui::SpeedButton *TF_Ordem_Servico_Detalhe::*table = nullptr;
+        QString tableName;
+        std::function<void()> openTable;
+    };
+    std::vector<CodeRow> codeRows();
+
     void prepareQueries();
+    void prepareSideQueries();
+    void prepareLabour();
+
+    void buildHeader();
+    void addOrderNumber(QGridLayout *grid);
+    void addCodeRow(QGridLayout *grid, const CodeRow &row);
+    void addRequestAndDates(QGridLayout *grid);
+    void addStandardTime(QGridLayout *grid);
+    void addKinds(QGridLayout *grid);
+    void connectKinds();
     void bindHeader();
-    db::Query &ordem() const;
-    bool editando() const;
 
-    // Leave handlers of the code edits.
-    void buscaFuncionario(const QString &codigo, const QString &nome);
-    void buscaEmpresa();
-    void buscaObjetoCusto();
-    void buscaTabela(const QString &tabela, const QString &sufixo);
-    void buscaObjetoIndustria();
-    void ajustaTipoServico();
-    void mostraServicoTerceiros();
+    void buildPages();
+    QWidget *addPage(const QString &name, const QString &caption);
+    void buildBulletinPage();
+    void buildOutsourcedPage();
+    void buildNotesPages();
+    void buildChecklistPage();
+    void buildRequisitionPage();
+    void buildDirectPurchasePage();
+    void buildLabourPage();
+    void connectLabourPage();
 
-    void pesquisa(ui::DBEdit *edit, const QString &sql, bool comoTexto);
-    template<typename Window> void abreTabela();
+    db::Query &order() const;
+    bool editing() const;
 
-    void reabreConsultas();
-    void gravaOrdemNova(bool releChave);
+    // What leaving a code looks up.
+    void lookUpEmployee(const QString &codeField, const QString &nameField);
+    void lookUpCompany();
+    void lookUpCostObject();
+    void lookUpCodeTable(const QString &table, const QString &suffix);
+    void lookUpEquipment();
+    void fillEquipmentDefaults(const QVariant &equipment);
+    void adjustServiceKind();
+    void showOutsourcedPage();
+    void showChecklistPage();
+
+    void search(ui::DBEdit *edit, const QString &sql, bool asText);
+    template<typename Window> void openTable();
+
+    void reopenPages();
+    void storeNewOrder(bool readKeyBack);
 
     void adicionaClick();
     void modificaClick();
@@ -161,15 +210,17 @@ private:
     void b_adicionaClick();
     void b_modificaClick();
     void b_excluiClick();
-    void entraMaoObra();
-    void carregaSugestoes();
+    void enterLabourPage();
+    void loadLabourSuggestions();
     void Q_MaoObraBeforePost(db::Query &query);
+    [[noreturn]] void refuseLabourLine(const QString &message);
     void Q_MaoObraAfterPost(db::Query &query);
-    void atualizaTotalMaoObra();
+    void storeLabour();
+    void updateLabourTotal();
 
-    TF_Ordem_Servico &lista_;
+    TF_Ordem_Servico &list_;
     QHash<QWidget *, ui::SpeedButton *> searchOf_; // F3 in a code edit clicks its button
-    QStringList sugestoesMaoObra_;
+    QStringList labourSuggestions_;
 };
 
 } // namespace korva::service_orders

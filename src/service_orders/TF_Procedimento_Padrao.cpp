@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "Messages.h"
 #include "ScreenParts.h"
+#include "TF_Procedimento_PadraoStatements.h"
 #include "U_KORVA.h"
 
 #include <QFormLayout>
@@ -12,6 +13,8 @@
 #include <QStyle>
 
 namespace korva::service_orders {
+
+namespace sql = procedimento_padrao_sql;
 
 namespace {
 
@@ -87,7 +90,21 @@ TF_Procedimento_Padrao_Detalhe::TF_Procedimento_Padrao_Detalhe(ui::DataSource &D
 {
     setObjectName(QStringLiteral("F_Procedimento_Padrao_Detalhe"));
     setWindowTitle(QStringLiteral("Detalhes Procedimentos Operacionais Padrão"));
+    buildFields(DS_Procedimento);
+    prepareSteps();
+    buildSteps();
+    connectStepCommands();
 
+    F_Procedimento_Padrao_Detalhe_Item =
+        new TF_Procedimento_Padrao_Detalhe_Item(*DS_EtapasProcedimento, this);
+
+    FirstTabField = Codigo_Procedimento_Padrao;
+    enableStepButtons();
+    resize(640, 460);
+}
+
+void TF_Procedimento_Padrao_Detalhe::buildFields(ui::DataSource &DS_Procedimento)
+{
     auto *fields = fieldsLayout();
     Codigo_Procedimento_Padrao =
         boundEdit(clientArea(), QStringLiteral("Codigo_Procedimento_Padrao"), DS_Procedimento,
@@ -99,31 +116,17 @@ TF_Procedimento_Padrao_Detalhe::TF_Procedimento_Padrao_Detalhe(ui::DataSource &D
     fields->addRow(QStringLiteral("Código"), Codigo_Procedimento_Padrao);
     fields->addRow(QStringLiteral("Descrição"), DBEdit2);
     contentLayout()->addLayout(fields);
+}
 
-    // The steps: read for the procedure on show, written by the step window on its own.
+// The steps: read for the procedure on show, written by the step window on its own.
+void TF_Procedimento_Padrao_Detalhe::prepareSteps()
+{
     Q_EtapasProcedimento = new db::Query(dataBase, this);
     Q_EtapasProcedimento->setObjectName(QStringLiteral("Q_EtapasProcedimento"));
-    Q_EtapasProcedimento->setSql(
-        QStringList{QStringLiteral("SELECT SEQUENCIAL_PROC_PADRAO_ITEM, "
-                                   "SEQUENCIAL_PROCEDIMENTO_PADRAO, ORDEM, DESCRICAO"),
-                    QStringLiteral("  FROM KORVA_MAN.PROCEDIMENTO_PADRAO_ITEM"),
-                    QStringLiteral(" WHERE SEQUENCIAL_PROCEDIMENTO_PADRAO = "
-                                   ":SEQUENCIAL_PROCEDIMENTO_PADRAO")});
-    UpdateSQL_EtapasProcedimento.insertSql = {
-        QStringLiteral("INSERT INTO KORVA_MAN.PROCEDIMENTO_PADRAO_ITEM"),
-        QStringLiteral("  (SEQUENCIAL_PROC_PADRAO_ITEM, SEQUENCIAL_PROCEDIMENTO_PADRAO, ORDEM, "
-                       "DESCRICAO)"),
-        QStringLiteral("VALUES (:SEQUENCIAL_PROC_PADRAO_ITEM, :SEQUENCIAL_PROCEDIMENTO_PADRAO, "
-                       ":ORDEM, :DESCRICAO)")};
-    UpdateSQL_EtapasProcedimento.modifySql = {
-        QStringLiteral("UPDATE KORVA_MAN.PROCEDIMENTO_PADRAO_ITEM"),
-        QStringLiteral("   SET SEQUENCIAL_PROC_PADRAO_ITEM = :SEQUENCIAL_PROC_PADRAO_ITEM, "
-                       "SEQUENCIAL_PROCEDIMENTO_PADRAO = :SEQUENCIAL_PROCEDIMENTO_PADRAO, "
-                       "ORDEM = :ORDEM, DESCRICAO = :DESCRICAO"),
-        QStringLiteral(" WHERE SEQUENCIAL_PROC_PADRAO_ITEM = :OLD_SEQUENCIAL_PROC_PADRAO_ITEM")};
-    UpdateSQL_EtapasProcedimento.deleteSql = {
-        QStringLiteral("DELETE FROM KORVA_MAN.PROCEDIMENTO_PADRAO_ITEM"),
-        QStringLiteral(" WHERE SEQUENCIAL_PROC_PADRAO_ITEM = :OLD_SEQUENCIAL_PROC_PADRAO_ITEM")};
+    Q_EtapasProcedimento->setSql(sql::steps());
+    UpdateSQL_EtapasProcedimento.insertSql = sql::insertStep();
+    UpdateSQL_EtapasProcedimento.modifySql = sql::modifyStep();
+    UpdateSQL_EtapasProcedimento.deleteSql = sql::deleteStep();
     Q_EtapasProcedimento->setCachedUpdates(true);
     Q_EtapasProcedimento->setUpdateObject(&UpdateSQL_EtapasProcedimento);
 
@@ -131,8 +134,7 @@ TF_Procedimento_Padrao_Detalhe::TF_Procedimento_Padrao_Detalhe(ui::DataSource &D
         try {
             steps.fieldByName(procedureKey)
                 .setValue(procedureSource_->dataset()->fieldByName(procedureKey).value());
-            steps.fieldByName(stepKey).setAsInteger(
-                qint64(ProximoSequencial(QStringLiteral("KORVA_MAN.SQ_PROCEDIMENTO_PADRAO_ITEM"))));
+            steps.fieldByName(stepKey).setAsInteger(qint64(ProximoSequencial(sql::stepSequence())));
         } catch (...) {
             steps.cancel(); // no step without its key
             throw;
@@ -162,7 +164,11 @@ TF_Procedimento_Padrao_Detalhe::TF_Procedimento_Padrao_Detalhe(ui::DataSource &D
 
     DS_EtapasProcedimento = new ui::DataSource(Q_EtapasProcedimento, this);
     DS_EtapasProcedimento->setObjectName(QStringLiteral("DS_EtapasProcedimento"));
+}
 
+// The steps' grid under their commands.
+void TF_Procedimento_Padrao_Detalhe::buildSteps()
+{
     GroupBox_Etapas = new QGroupBox(QStringLiteral("Etapas Procedimento"), clientArea());
     GroupBox_Etapas->setObjectName(QStringLiteral("GroupBox_Etapas"));
     auto *group = new QVBoxLayout(GroupBox_Etapas);
@@ -203,7 +209,10 @@ TF_Procedimento_Padrao_Detalhe::TF_Procedimento_Padrao_Detalhe(ui::DataSource &D
     };
     group->addWidget(grdEtapas, 1);
     contentLayout()->addWidget(GroupBox_Etapas, 1);
+}
 
+void TF_Procedimento_Padrao_Detalhe::connectStepCommands()
+{
     ui::onClick(btnInserir, [this] { stepCommand(btnInserir, StepCommand::Insert); });
     ui::onClick(btnAlterar, [this] { stepCommand(btnAlterar, StepCommand::Change); });
     ui::onClick(btnExcluir, [this] { stepCommand(btnExcluir, StepCommand::Delete); });
@@ -217,13 +226,6 @@ TF_Procedimento_Padrao_Detalhe::TF_Procedimento_Padrao_Detalhe(ui::DataSource &D
     connect(Adiciona1, &QAction::triggered, btnInserir, &QAbstractButton::click);
     connect(Modifica1, &QAction::triggered, btnAlterar, &QAbstractButton::click);
     connect(Exclui1, &QAction::triggered, btnExcluir, &QAbstractButton::click);
-
-    F_Procedimento_Padrao_Detalhe_Item =
-        new TF_Procedimento_Padrao_Detalhe_Item(*DS_EtapasProcedimento, this);
-
-    FirstTabField = Codigo_Procedimento_Padrao;
-    enableStepButtons();
-    resize(640, 460);
 }
 
 void TF_Procedimento_Padrao_Detalhe::AbreEtapas()

@@ -48,6 +48,11 @@ protected:
     void onShow(QObject *sender) override;
 
 private:
+    void buildFields(ui::DataSource &DS_Procedimento);
+    void prepareSteps();
+    void buildSteps();
+    void connectStepCommands();
+
     enum class StepCommand { Insert, Change, Delete };
     void stepCommand(ui::SpeedButton *button, StepCommand command);
     void enableStepButtons();

@@ -6,6 +6,7 @@
 #include "Grids.h"
 #include "ScreenParts.h"
 #include "TF_Item_Servico_Terceiro.h"
+#include "TF_Servico_TerceiroStatements.h"
 #include "U_KORVA.h"
 
 #include <QGridLayout>
@@ -20,6 +21,8 @@
 #include <stdexcept>
 
 namespace korva::service_orders {
+
+namespace sql = servico_terceiro_sql;
 
 namespace {
 
@@ -75,43 +78,11 @@ void prepareServicoTerceiro(db::Query &Q_Servico_Terceiro, db::UpdateSql &UPD_Se
 {
     // The supplier shown is the one stored on the row (outer joins: no row is hidden by a
     // missing equipment or supplier, and no edit swaps in the equipment's supplier).
-    Q_Servico_Terceiro.setSql(QStringList{
-        QStringLiteral("SELECT ST.SEQUENCIAL_SERVICO_TERCEIROS, ST.SEQUENCIAL_ORDEM_SERVICO,"),
-        QStringLiteral("       ST.SEQUENCIAL_OBJETO_INDUSTRIA, ST.SEQUENCIAL_FORNECEDOR,"),
-        QStringLiteral("       ST.DATA, ST.DOCUMENTO, ST.VALOR,"),
-        QStringLiteral("       OI.NUMERO_TAG, OI.DESCRICAO,"),
-        QStringLiteral("       ST.SEQUENCIAL_FORNECEDOR CODIGO_FORNECEDOR, F.RAZAO_SOCIAL"),
-        QStringLiteral("  FROM KORVA_MAN.SERVICO_TERCEIROS ST"),
-        QStringLiteral("  LEFT JOIN KORVA_MAN.OBJETO_INDUSTRIA OI"),
-        QStringLiteral("    ON OI.SEQUENCIAL_OBJETO_INDUSTRIA = ST.SEQUENCIAL_OBJETO_INDUSTRIA"),
-        QStringLiteral("  LEFT JOIN KORVA_MAT.FORNECEDOR F"),
-        QStringLiteral("    ON F.CODIGO_FORNECEDOR = ST.SEQUENCIAL_FORNECEDOR"),
-        QStringLiteral(" WHERE ST.SEQUENCIAL_ORDEM_SERVICO = :Sequencial_Ordem_Servico"),
-        QStringLiteral(" ORDER BY ST.SEQUENCIAL_SERVICO_TERCEIROS"),
-    });
+    Q_Servico_Terceiro.setSql(sql::services());
     Q_Servico_Terceiro.setCachedUpdates(true);
-    UPD_Servico_Terceiro.insertSql = {
-        QStringLiteral("INSERT INTO KORVA_MAN.SERVICO_TERCEIROS"),
-        QStringLiteral("  (SEQUENCIAL_SERVICO_TERCEIROS, DATA, SEQUENCIAL_OBJETO_INDUSTRIA,"),
-        QStringLiteral("   DOCUMENTO, VALOR, SEQUENCIAL_FORNECEDOR, SEQUENCIAL_ORDEM_SERVICO)"),
-        QStringLiteral("VALUES"),
-        QStringLiteral("  (:SEQUENCIAL_SERVICO_TERCEIROS, :DATA, :SEQUENCIAL_OBJETO_INDUSTRIA,"),
-        QStringLiteral("   :DOCUMENTO, :VALOR, :SEQUENCIAL_FORNECEDOR, :SEQUENCIAL_ORDEM_SERVICO)"),
-    };
-    UPD_Servico_Terceiro.modifySql = {
-        QStringLiteral("UPDATE KORVA_MAN.SERVICO_TERCEIROS SET"),
-        QStringLiteral("  DATA = :DATA,"),
-        QStringLiteral("  SEQUENCIAL_OBJETO_INDUSTRIA = :SEQUENCIAL_OBJETO_INDUSTRIA,"),
-        QStringLiteral("  DOCUMENTO = :DOCUMENTO,"),
-        QStringLiteral("  VALOR = :VALOR,"),
-        QStringLiteral("  SEQUENCIAL_FORNECEDOR = :SEQUENCIAL_FORNECEDOR,"),
-        QStringLiteral("  SEQUENCIAL_ORDEM_SERVICO = :SEQUENCIAL_ORDEM_SERVICO"),
-        QStringLiteral("WHERE SEQUENCIAL_SERVICO_TERCEIROS = :OLD_SEQUENCIAL_SERVICO_TERCEIROS"),
-    };
-    UPD_Servico_Terceiro.deleteSql = {
-        QStringLiteral("DELETE FROM KORVA_MAN.SERVICO_TERCEIROS"),
-        QStringLiteral("WHERE SEQUENCIAL_SERVICO_TERCEIROS = :OLD_SEQUENCIAL_SERVICO_TERCEIROS"),
-    };
+    UPD_Servico_Terceiro.insertSql = sql::insertService();
+    UPD_Servico_Terceiro.modifySql = sql::modifyService();
+    UPD_Servico_Terceiro.deleteSql = sql::deleteService();
     Q_Servico_Terceiro.setUpdateObject(&UPD_Servico_Terceiro);
 }
 
@@ -125,9 +96,21 @@ TF_Servico_Terceiro::TF_Servico_Terceiro(ui::DataSource &DS_Servico_Terceiro,
         throw std::logic_error("TF_Servico_Terceiro needs the outsourced services' dataset");
     setObjectName(QStringLiteral("F_Servico_Terceiro"));
     setWindowTitle(QStringLiteral("Serviço Terceiro"));
+    buildFields(DS_Servico_Terceiro);
+    buildServiceLines();
+    connectHandlers();
 
-    // ---- the service's fields
-    ui::DataSource *source = &DS_Servico_Terceiro;
+    F_Item_Servico_Terceiro = new TF_Item_Servico_Terceiro(
+        *DS_Item_Servico_Terceiro, *Q_Servico_Terceiro_, Q_Ordem_Servico_, this);
+
+    FirstTabField = DBEdit1;
+    resize(640, 440);
+}
+
+// The service's fields: equipment, supplier, date, document and value.
+void TF_Servico_Terceiro::buildFields(ui::DataSource &services)
+{
+    ui::DataSource *source = &services;
     QGridLayout *grid = fieldsPanel(clientArea());
     QWidget *fields = grid->parentWidget();
 
@@ -191,8 +174,11 @@ TF_Servico_Terceiro::TF_Servico_Terceiro(ui::DataSource &DS_Servico_Terceiro,
     grid->addWidget(SpeedButton1, 4, 2);
     grid->setColumnStretch(3, 1);
     contentLayout()->addWidget(fields);
+}
 
-    // ---- the service-type lines
+// The service-type lines of the service, with their commands beside them.
+void TF_Servico_Terceiro::buildServiceLines()
+{
     Q_Item_Servico_Terceiro = new db::Query(Q_Servico_Terceiro_->databaseName(), this);
     Q_Item_Servico_Terceiro->setObjectName(QStringLiteral("Q_Item_Servico_Terceiro"));
     prepareItemServicoTerceiro(*Q_Item_Servico_Terceiro, UPD_Item_Servico_Terceiro);
@@ -238,8 +224,10 @@ TF_Servico_Terceiro::TF_Servico_Terceiro(ui::DataSource &DS_Servico_Terceiro,
     connect(Adiciona1, &QAction::triggered, adiciona, [this] { adiciona->click(); });
     connect(Modifica1, &QAction::triggered, modifica, [this] { modifica->click(); });
     connect(Exclui1, &QAction::triggered, exclui, [this] { exclui->click(); });
+}
 
-    // ---- handlers
+void TF_Servico_Terceiro::connectHandlers()
+{
     DBEdit1->onExit = [this] {
         DBEdit1Exit();
     };
@@ -256,12 +244,6 @@ TF_Servico_Terceiro::TF_Servico_Terceiro(ui::DataSource &DS_Servico_Terceiro,
     Q_Servico_Terceiro_->onNewRecord = [this](db::Query &query) {
         Q_Servico_TerceiroNewRecord(query);
     };
-
-    F_Item_Servico_Terceiro = new TF_Item_Servico_Terceiro(
-        *DS_Item_Servico_Terceiro, *Q_Servico_Terceiro_, Q_Ordem_Servico_, this);
-
-    FirstTabField = DBEdit1;
-    resize(640, 440);
 }
 
 TF_Servico_Terceiro::~TF_Servico_Terceiro()
@@ -278,10 +260,10 @@ TF_Servico_Terceiro::~TF_Servico_Terceiro()
 void TF_Servico_Terceiro::onShow(QObject *sender)
 {
     TF_DetailGrid2::onShow(sender);
-    abreItens();
+    openServiceLines();
 }
 
-void TF_Servico_Terceiro::abreItens()
+void TF_Servico_Terceiro::openServiceLines()
 {
     Q_Item_Servico_Terceiro->close();
     const std::optional<db::Field> key =
@@ -331,13 +313,13 @@ void TF_Servico_Terceiro::DBEdit3Exit()
     if (!isEditing(Q_Servico_Terceiro_))
         return;
     db::Query &query = *Q_Servico_Terceiro_;
-    const QVariant codigo = query.fieldByName(QStringLiteral("CODIGO_FORNECEDOR")).value();
+    const QVariant code = query.fieldByName(QStringLiteral("CODIGO_FORNECEDOR")).value();
     lookUpDescription(
-        codigo, query.fieldByName(QStringLiteral("RAZAO_SOCIAL")),
+        code, query.fieldByName(QStringLiteral("RAZAO_SOCIAL")),
         [&] {
             return BuscaValor(QStringLiteral("KORVA_MAT.Fornecedor"),
                               QStringLiteral("Razao_Social"), QStringLiteral("Codigo_Fornecedor"),
-                              codigo);
+                              code);
         },
         QStringLiteral("Fornecedor"), DBEdit3);
 }
@@ -347,11 +329,7 @@ void TF_Servico_Terceiro::DBEdit3Exit()
 void TF_Servico_Terceiro::btEquipamentoClick()
 {
     // Any state: a service may be bought for equipment that is no longer active.
-    const QVariant tag =
-        runSearch(QStringLiteral("SELECT DESCRICAO \"Descrição\", NUMERO_TAG \"Número TAG\", "
-                                 "CODIGO_CTE \"Código\" FROM KORVA_MAN.OBJETO_INDUSTRIA "
-                                 "WHERE UPPER(DESCRICAO) LIKE :WordSearch ORDER BY DESCRICAO"),
-                  2, true);
+    const QVariant tag = runSearch(sql::equipmentSearch(), 2, true);
     if (tag.isNull() || !isEditing(Q_Servico_Terceiro_))
         return;
     Q_Servico_Terceiro_->fieldByName(QStringLiteral("NUMERO_TAG")).setValue(tag);
@@ -360,30 +338,24 @@ void TF_Servico_Terceiro::btEquipamentoClick()
 
 void TF_Servico_Terceiro::btForneClick()
 {
-    const QVariant codigo = runSearch(
-        QStringLiteral("SELECT RAZAO_SOCIAL \"Razão Social\", CODIGO_FORNECEDOR "
-                       "\"Código\" FROM KORVA_MAT.FORNECEDOR "
-                       "WHERE UPPER(RAZAO_SOCIAL) LIKE :WordSearch ORDER BY RAZAO_SOCIAL"),
-        2, true);
-    if (codigo.isNull() || !isEditing(Q_Servico_Terceiro_))
+    const QVariant code = runSearch(sql::supplierSearch(), 2, true);
+    if (code.isNull() || !isEditing(Q_Servico_Terceiro_))
         return;
-    Q_Servico_Terceiro_->fieldByName(QStringLiteral("CODIGO_FORNECEDOR")).setValue(codigo);
+    Q_Servico_Terceiro_->fieldByName(QStringLiteral("CODIGO_FORNECEDOR")).setValue(code);
     DBEdit3Exit();
 }
 
 void TF_Servico_Terceiro::SpeedButton1Click()
 {
-    const QVariant valor = runSearch(
-        QStringLiteral("SELECT RPM, CV, VALOR FROM KORVA_MAN.REFERENCIA_PRECO ORDER BY RPM, CV"), 3,
-        false);
-    if (valor.isNull() || !isEditing(Q_Servico_Terceiro_))
+    const QVariant value = runSearch(sql::priceReferences(), 3, false);
+    if (value.isNull() || !isEditing(Q_Servico_Terceiro_))
         return;
-    Q_Servico_Terceiro_->fieldByName(QStringLiteral("VALOR")).setValue(valor);
+    Q_Servico_Terceiro_->fieldByName(QStringLiteral("VALOR")).setValue(value);
 }
 
 // ---- service-type lines ----------------------------------------------------------------
 
-void TF_Servico_Terceiro::gravaServicoAntesDoItem()
+void TF_Servico_Terceiro::storeServiceBeforeLines()
 {
     if (!isEditing(Q_Servico_Terceiro_))
         return;
@@ -391,18 +363,18 @@ void TF_Servico_Terceiro::gravaServicoAntesDoItem()
     MainTable = Q_Servico_Terceiro_;
     Grava();
     Q_Servico_Terceiro_->edit();
-    abreItens();
+    openServiceLines();
 }
 
 void TF_Servico_Terceiro::adicionaClick()
 {
-    gravaServicoAntesDoItem();
+    storeServiceBeforeLines();
     F_Item_Servico_Terceiro->NovoRegistro(Q_Item_Servico_Terceiro);
 }
 
 void TF_Servico_Terceiro::modificaClick()
 {
-    gravaServicoAntesDoItem();
+    storeServiceBeforeLines();
     if (!Q_Item_Servico_Terceiro->isOpen() || Q_Item_Servico_Terceiro->isEmpty())
         return;
     F_Item_Servico_Terceiro->AlteraRegistro(Q_Item_Servico_Terceiro);

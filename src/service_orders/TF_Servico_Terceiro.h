@@ -81,11 +81,15 @@ protected:
     bool formKeyPress(QKeyEvent *event) override;
 
 private:
+    void buildFields(ui::DataSource &services);
+    void buildServiceLines();
+    void connectHandlers();
+
     void Q_Servico_TerceiroBeforePost(db::Query &query);
     void Q_Servico_TerceiroNewRecord(db::Query &query);
     // A service being typed is stored before its lines are touched, and stays in edit.
-    void gravaServicoAntesDoItem();
-    void abreItens();
+    void storeServiceBeforeLines();
+    void openServiceLines();
 
     QPointer<db::Query> Q_Servico_Terceiro_;
     db::Query &Q_Ordem_Servico_;

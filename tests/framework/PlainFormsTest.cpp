@@ -119,12 +119,17 @@ TEST(PlainForms, SingleBorderKeepsItsSize)
     EXPECT_EQ(sizeable.size(), QSize(700, 500));
 }
 
-TEST(PlainForms, CreationRunsPendingMessages)
+// Building a form runs no event loop: what was posted before waits for the caller's.
+TEST(PlainForms, CreationRunsNoPendingMessages)
 {
     bool ran = false;
     QMetaObject::invokeMethod(
         qApp, [&] { ran = true; }, Qt::QueuedConnection);
-    TF_Global_Form5 form;
+    {
+        TF_Global_Form5 form;
+        EXPECT_FALSE(ran);
+    }
+    QCoreApplication::processEvents();
     EXPECT_TRUE(ran);
 }
 

@@ -200,6 +200,13 @@ TEST_F(ServiceOrderListTest, LocalizarFiltersBySituationAndCompany)
                            "WHERE NUMERO_ORDEM_SERVICO = 4"));
     listEverything();
     EXPECT_EQ(numbers(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8}));
+
+    // So is an order of a company without materials parameters, with no movement type.
+    execute(QStringLiteral("DELETE FROM KORVA_MAT.PARAMETRO_MATERIAIS WHERE CODIGO_EMPRESA = 2"));
+    listEverything();
+    EXPECT_EQ(numbers(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8}));
+    moveTo(7);
+    EXPECT_TRUE(orders().fieldByName(QStringLiteral("TP_MOV_OS_MANUT_INDUSTRIAL")).isNull());
     EXPECT_EQ(dialogs.texts(), QStringList()) << dialogs.texts().join(u'|').toStdString();
 }
 
@@ -286,7 +293,7 @@ TEST_F(ServiceOrderListTest, TimesAndNumbersAreShownAsTheUsersReadThem)
     const std::pair<qint64, const char *> times[] = {
         {0, "00:00"}, {59, "00:59"}, {135, "02:15"}, {1650, "27:30"}, {6000, "100:00"}};
     for (const auto &[minutes, text] : times)
-        EXPECT_EQ(service_orders::horasMinutos(minutes), QString::fromLatin1(text)) << minutes;
+        EXPECT_EQ(service_orders::hoursMinutes(minutes), QString::fromLatin1(text)) << minutes;
 
     const std::pair<const char *, std::optional<double>> stops[] = {
         {"02:30", 2.5 / 24},     {"00:00", 0.0},         {"36:15", 36.25 / 24},
@@ -294,7 +301,7 @@ TEST_F(ServiceOrderListTest, TimesAndNumbersAreShownAsTheUsersReadThem)
         {"ab:cd", std::nullopt}, {"10:75", std::nullopt}};
     for (const auto &[text, fraction] : stops) {
         const std::optional<double> converted =
-            service_orders::fracaoDoDia(QString::fromLatin1(text));
+            service_orders::dayFraction(QString::fromLatin1(text));
         ASSERT_EQ(converted.has_value(), fraction.has_value()) << text;
         if (fraction) {
             EXPECT_NEAR(*converted, *fraction, 1e-12) << text;

@@ -240,7 +240,7 @@ TEST_F(ServiceOrderRecordTest, LabourLinesAreCheckedAndStoredAtOnce)
         EXPECT_TRUE(form.grdMaoObra->isReadOnly());
         EXPECT_EQ(cells(form.grdMaoObra), QStringList({"MECANICO|01:30", "ELETRICISTA|00:45"}));
         EXPECT_EQ(form.lbTotalMaoObra->text(), QStringLiteral("Total: 02:15"));
-        EXPECT_TRUE(form.sugestoesMaoObra().contains(QStringLiteral("MECANICO")));
+        EXPECT_TRUE(form.labourSuggestions().contains(QStringLiteral("MECANICO")));
 
         // A line typed in the grid, then posted.
         const auto line = [&](const QString &description, const QTime &time) {
@@ -315,6 +315,36 @@ TEST_F(ServiceOrderRecordTest, LabourLinesAreCheckedAndStoredAtOnce)
                   0);
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// A line the database refuses is dropped from the grid, so that a later store of another
+// line does not write it behind the user's back.
+TEST_F(ServiceOrderRecordTest, ARefusedLabourLineIsNotWrittenByALaterDelete)
+{
+    // The key the next line takes from the sequence is already used by another order's line.
+    execute(QStringLiteral("INSERT INTO KORVA_MAN.ORDEM_SERV_MAO_OBRA VALUES (3, 2, 'PINTOR', "
+                           "TO_DATE('2026-03-05 01:00', 'YYYY-MM-DD HH24:MI'))"));
+    TF_Ordem_Servico &list = openList();
+    alter(list, 1, [&](TF_Ordem_Servico_Detalhe &form) {
+        db::Query &labour = *form.Q_MaoObra;
+        form.PageControl1->setCurrentWidget(form.TabMaoObra);
+        form.b_adiciona->click();
+        typeLine(form, QStringLiteral("SOLDADOR"), QTime(1, 0));
+        ui::guarded(&form, [&] { labour.post(); });
+        EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+        EXPECT_FALSE(labour.updatesPending());
+        EXPECT_EQ(cells(form.grdMaoObra), QStringList({"MECANICO|01:30", "ELETRICISTA|00:45"}));
+
+        // The other line goes away; then the user deletes a line of this order.
+        execute(QStringLiteral("DELETE FROM KORVA_MAN.ORDEM_SERV_MAO_OBRA "
+                               "WHERE ID_ORDEM_SERV_MAO_OBRA = 3"));
+        ASSERT_TRUE(labour.Locate(QStringLiteral("MAO_DE_OBRA"), QStringLiteral("ELETRICISTA"), 0));
+        form.b_exclui->click();
+    });
+    EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT MAO_DE_OBRA FROM KORVA_MAN.ORDEM_SERV_MAO_OBRA "
+                                  "ORDER BY ID_ORDEM_SERV_MAO_OBRA")),
+              QStringList{"MECANICO"});
 }
 
 TEST_F(ServiceOrderRecordTest, AddingLabourToANewOrderSavesTheOrderFirst)

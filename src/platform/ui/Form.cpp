@@ -16,7 +16,21 @@ Form::Form(QWidget *parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
-Form::~Form() = default;
+Form::~Form()
+{
+    cutIncomingConnections();
+}
+
+void Form::cutIncomingConnections()
+{
+    if (qApp) {
+        setKeyPreview(false);
+        QObject::disconnect(qApp, nullptr, this, nullptr);
+    }
+    const QList<QObject *> children = findChildren<QObject *>();
+    for (QObject *child : children)
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
 
 int Form::ShowModal()
 {

@@ -15,6 +15,12 @@ namespace korva::ui {
 //
 // Construction is the create event and destruction the destroy event; derived forms override
 // the other events below.
+//
+// A form's handlers never run once its destruction has begun: the derived parts are destroyed
+// first, and only then does QWidget delete the children, whose last signals (a focused edit
+// losing its focus, a dataset closing) would reach a half-destroyed form. The base destructor
+// cuts every connection from the form's children, and from the application, to the form before
+// that; a derived form writes nothing for it.
 class Form : public QDialog
 {
     Q_OBJECT
@@ -56,6 +62,7 @@ protected:
 
 private:
     bool canClose();
+    void cutIncomingConnections();
 
     bool keyPreview_ = false;
     bool closing_ = false;

@@ -1,6 +1,5 @@
 // The toolkit's forms, guard, dialogs and translations, driven offscreen.
 
-#include "Components.h"
 #include "Controls.h"
 #include "Form.h"
 #include "Guard.h"
@@ -121,12 +120,58 @@ TEST(FormTest, KeyPreviewSeesKeysBeforeTheControls)
     EXPECT_EQ(form.activeControl(), form.edit2);
 }
 
-TEST(FormTest, ComponentsAreFoundByNameAndClass)
+// A screen as screens are written: handlers on its children's and the application's signals
+// that read its own members. Its destructor only notes that destruction has begun.
+class ScreenForm : public Form
 {
-    EventForm form;
-    EXPECT_EQ(findComponent<QLineEdit>(&form, QStringLiteral("ed2")), form.edit2);
-    EXPECT_EQ(findComponent(&form, QStringLiteral("nenhum")), nullptr);
-    EXPECT_EQ(componentsOfClass(&form, "QLineEdit").size(), 2);
+public:
+    ScreenForm(bool *destroyed, QStringList *late)
+        : destroyed_(destroyed)
+        , names_{QStringLiteral("F_Tela").toLower()}
+    {
+        edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("DBEdit1"));
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(edit);
+        // Once destruction has begun, reading names_ is a use after free.
+        const auto handler = [this, destroyed, late](const QString &signal) {
+            return [this, destroyed, late, signal] {
+                if (*destroyed)
+                    *late << signal + u' ' + names_.join(u',');
+            };
+        };
+        connect(edit, &QLineEdit::editingFinished, this, handler(QStringLiteral("editingFinished")));
+        connect(qApp, &QApplication::focusChanged, this, handler(QStringLiteral("focusChanged")));
+    }
+    ~ScreenForm() override { *destroyed_ = true; }
+
+    QLineEdit *edit;
+
+private:
+    bool *destroyed_;
+    QStringList names_;
+};
+
+TEST(FormTest, NoHandlerRunsOnceTheFormIsBeingDestroyed)
+{
+    bool destroyed = false;
+    QStringList late;
+    auto *form = new ScreenForm(&destroyed, &late);
+    form->Show();
+    for (int i = 0; i < 10 && QApplication::activeWindow() != form; ++i) {
+        form->activateWindow();
+        (void)QTest::qWaitForWindowActive(form, 200);
+    }
+    ASSERT_EQ(QApplication::activeWindow(), form);
+    form->edit->setFocus();
+    QTest::keyClicks(form->edit, QStringLiteral("12"));
+    ASSERT_EQ(QApplication::focusWidget(), form->edit);
+
+    // The focused edit loses its focus while the window goes.
+    delete form;
+    QApplication::processEvents();
+    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(late.isEmpty()) << late.join(u'|').toStdString();
 }
 
 TEST(GuardTest, AbortIsSilentAndOtherErrorsReachTheHook)
