@@ -63,8 +63,7 @@ qint64 Backend::execute(const Translation &translation, const ParameterSource &p
         for (const BackendStatement &statement : translation.statements)
             drvRun(statement, parameters, nullptr, changes);
     } catch (...) {
-        undo(own ? "ROLLBACK"
-                 : "ROLLBACK TO SAVEPOINT korva_block; RELEASE SAVEPOINT korva_block");
+        undo(own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT korva_block; RELEASE SAVEPOINT korva_block");
         throw;
     }
     drvExec(own ? "COMMIT" : "RELEASE SAVEPOINT korva_block");
@@ -90,8 +89,7 @@ qint64 Backend::executeReadOnly(const Translation &translation, const ParameterS
     return changes;
 }
 
-void Backend::addInitializer(const Dialect &dialect, const QString &name,
-                             Initializer initializer)
+void Backend::addInitializer(const Dialect &dialect, const QString &name, Initializer initializer)
 {
     Registry &r = registry();
     QMutexLocker lock(&r.mutex);

@@ -54,7 +54,7 @@ protected:
 
 private:
     PGconn *conn_;
-    QStringList prepared_;          // the initializers that ran on the connection
+    QStringList prepared_;             // the initializers that ran on the connection
     bool readOnlyTransaction_ = false; // the read-only run has a transaction of its own
 };
 

@@ -7,8 +7,8 @@
 #include "SqliteFunctionSupport.h"
 
 #include <QHash>
-#include <QStringList>
 #include <QSqlDriver>
+#include <QStringList>
 
 #include <optional>
 #include <sqlite3.h>

@@ -30,10 +30,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <optional>
 #include <sqlite3.h>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -950,8 +950,7 @@ void substr(sqlite3_context *context, int argc, sqlite3_value **argv)
     if (isNumeric(argv[0]))
         number = numberText(argv[0]);
     const std::string_view text = isNumeric(argv[0]) ? std::string_view(number) : rawText(argv[0]);
-    const auto size =
-        sqlite3_int64(std::count_if(text.begin(), text.end(), startsCharacter));
+    const auto size = sqlite3_int64(std::count_if(text.begin(), text.end(), startsCharacter));
     const sqlite3_int64 start = pos > 0 ? pos - 1 : pos == 0 ? 0 : size + pos;
     if (start < 0 || start >= size || (argc > 2 && length < 1)) {
         sqlite3_result_null(context);

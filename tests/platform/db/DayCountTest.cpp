@@ -56,8 +56,8 @@ TEST(DayCount, LocalTimeAgreesWithTheSystemConversionAcrossTransitions)
     useZone("America/Sao_Paulo");
     EXPECT_EQ(fromDayCount(46372.75).offsetFromUtc(), -3 * 3600);
 
-    const QTime times[] = {QTime(0, 0),   QTime(0, 30), QTime(1, 0),      QTime(6, 15),
-                           QTime(12, 0),  QTime(23, 0), QTime(23, 30),    QTime(23, 59, 59)};
+    const QTime times[] = {QTime(0, 0),  QTime(0, 30), QTime(1, 0),   QTime(6, 15),
+                           QTime(12, 0), QTime(23, 0), QTime(23, 30), QTime(23, 59, 59)};
     int transitionDays = 0;
     QStringList wrong;
     for (QDate day(1985, 1, 1); day <= QDate(2020, 12, 31); day = day.addDays(1)) {
@@ -75,5 +75,6 @@ TEST(DayCount, LocalTimeAgreesWithTheSystemConversionAcrossTransitions)
     }
     useZone(previousZone);
     EXPECT_GT(transitionDays, 60); // two a year for most of those years
-    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << ": " << wrong.mid(0, 10).join(u' ').toStdString();
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << ": "
+                                 << wrong.mid(0, 10).join(u' ').toStdString();
 }
