@@ -59,12 +59,16 @@ public:
             const auto reference = medians_.find(group.reference);
             if (reference == medians_.end() || reference->second <= 0)
                 continue;
-            std::printf("\n%d rows, %s %.1f ms (median)\n", rows_, group.label.c_str(),
-                        reference->second);
+            bool heading = false;
             for (const auto &[name, median] : medians_) {
-                if (name != group.reference && name.rfind(group.prefix, 0) == 0)
-                    std::printf("  %-32s %7.1f ms  ratio %.2f\n", name.c_str(), median,
-                                median / reference->second);
+                if (name == group.reference || name.rfind(group.prefix, 0) != 0)
+                    continue;
+                if (!heading)
+                    std::printf("\n%d rows, %s %.1f ms (median)\n", rows_, group.label.c_str(),
+                                reference->second);
+                heading = true;
+                std::printf("  %-32s %7.1f ms  ratio %.2f\n", name.c_str(), median,
+                            median / reference->second);
             }
         }
     }

@@ -44,10 +44,12 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <optional>
 #include <sqlite3.h>
+#include <string>
 #include <vector>
 
 namespace korva::suite {
@@ -264,43 +266,9 @@ void zeraInconsistencia(sqlite3_context *context, int, sqlite3_value **)
     sqlite3_result_null(context);
 }
 
-// A statement on the connection that called the function, finalized however the call ends.
-class ConnectionStatement
-{
-public:
-    ConnectionStatement(sqlite3_context *context, const char *sql)
-        : db_(sqlite3_context_db_handle(context))
-    {
-        if (sqlite3_prepare_v2(db_, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-            fail();
-    }
-    ~ConnectionStatement() { sqlite3_finalize(stmt_); }
-    ConnectionStatement(const ConnectionStatement &) = delete;
-    ConnectionStatement &operator=(const ConnectionStatement &) = delete;
-
-    void bind(int index, sqlite3_value *value) { sqlite3_bind_value(stmt_, index, value); }
-    // True while there is a row.
-    bool step()
-    {
-        const int rc = sqlite3_step(stmt_);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            fail();
-        return rc == SQLITE_ROW;
-    }
-    sqlite3_value *column(int index) { return sqlite3_column_value(stmt_, index); }
-
-private:
-    [[noreturn]] void fail() { throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db_))); }
-
-    sqlite3 *db_;
-    sqlite3_stmt *stmt_ = nullptr;
-};
-
-void resultText(sqlite3_context *context, const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
+// A statement on the connection that called the function, kept prepared while the backend's
+// statement that calls the function runs.
+using ConnectionStatement = db::sqlite::FunctionStatement;
 
 QString valueText(sqlite3_value *value)
 {
@@ -348,19 +316,27 @@ void situacaoOs(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_result_null(context);
         return;
     }
-    ConnectionStatement stmt(
-        context,
+    static const char situacaoSql[] =
         "SELECT CASE WHEN O.DATA_ENCERRAMENTO IS NOT NULL THEN 'E' "
         "WHEN O.PRE_ENCERRADO = '1' THEN 'P' "
         "WHEN O.NORMAL_FIXA = 'F' THEN 'F' "
         "WHEN EXISTS (SELECT 1 FROM KORVA_MAN__ITEM_BOLETIM_SERVICO I "
         "WHERE I.SEQUENCIAL_ORDEM_SERVICO = O.SEQUENCIAL_ORDEM_SERVICO) THEN 'A' "
-        "ELSE 'N' END FROM KORVA_MAN__ORDEM_SERVICO O WHERE O.SEQUENCIAL_ORDEM_SERVICO = ?1");
+        "ELSE 'N' END FROM KORVA_MAN__ORDEM_SERVICO O WHERE O.SEQUENCIAL_ORDEM_SERVICO = ?1";
+    db::sqlite::RememberedCall call(context, situacaoSql, argv[0]);
+    if (call.answered())
+        return;
+    ConnectionStatement stmt(context, situacaoSql);
     stmt.bind(1, argv[0]);
-    if (stmt.step())
-        sqlite3_result_value(context, stmt.column(0));
-    else
+    if (stmt.step()) {
+        sqlite3_value *situation = stmt.column(0);
+        sqlite3_result_value(context, situation);
+        call.remember(reinterpret_cast<const char *>(sqlite3_value_text(situation)),
+                      size_t(sqlite3_value_bytes(situation)));
+    } else {
         sqlite3_result_null(context);
+        call.remember(nullptr, 0);
+    }
 }
 
 // KORVA_MAN.PKG_ORDEM_SERVICO.CONCATENA_MAO_OBRA(ordem): the MAO_DE_OBRA of the order's
@@ -371,18 +347,32 @@ void concatenaMaoObra(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_result_null(context);
         return;
     }
-    ConnectionStatement stmt(context,
-                             "SELECT MAO_DE_OBRA FROM KORVA_MAN__ORDEM_SERV_MAO_OBRA "
-                             "WHERE SEQUENCIAL_ORDEM_SERVICO = ?1 AND MAO_DE_OBRA IS NOT NULL "
-                             "ORDER BY ID_ORDEM_SERV_MAO_OBRA");
+    static const char labourSql[] =
+        "SELECT MAO_DE_OBRA FROM KORVA_MAN__ORDEM_SERV_MAO_OBRA "
+        "WHERE SEQUENCIAL_ORDEM_SERVICO = ?1 AND MAO_DE_OBRA IS NOT NULL "
+        "ORDER BY ID_ORDEM_SERV_MAO_OBRA";
+    db::sqlite::RememberedCall call(context, labourSql, argv[0]);
+    if (call.answered())
+        return;
+    ConnectionStatement stmt(context, labourSql);
     stmt.bind(1, argv[0]);
-    QStringList parts;
-    while (stmt.step())
-        parts << valueText(stmt.column(0));
-    if (parts.isEmpty())
+    std::string joined; // UTF-8 as stored
+    bool any = false;
+    while (stmt.step()) {
+        if (any)
+            joined += ", ";
+        sqlite3_value *part = stmt.column(0);
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(part));
+        joined.append(text, size_t(sqlite3_value_bytes(part)));
+        any = true;
+    }
+    if (!any) {
         sqlite3_result_null(context);
-    else
-        resultText(context, parts.join(QStringLiteral(", ")));
+        call.remember(nullptr, 0);
+    } else {
+        sqlite3_result_text64(context, joined.data(), joined.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        call.remember(joined.data(), joined.size());
+    }
 }
 
 // KORVA.CONVERTE_NUMERO_EM_HORAS(n): a fraction of a day (a stop time) as 'HH:MM', rounded to
@@ -397,10 +387,10 @@ void converteNumeroEmHoras(sqlite3_context *context, int, sqlite3_value **argv)
     }
     const long long minutes = std::llround(*days * 1440);
     const long long whole = minutes < 0 ? -minutes : minutes;
-    resultText(context, QStringLiteral("%1%2:%3")
-                            .arg(minutes < 0 ? QStringLiteral("-") : QString())
-                            .arg(whole / 60, 2, 10, QLatin1Char('0'))
-                            .arg(whole % 60, 2, 10, QLatin1Char('0')));
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%s%02lld:%02lld", minutes < 0 ? "-" : "",
+                                     whole / 60, whole % 60);
+    sqlite3_result_text(context, text, length, SQLITE_TRANSIENT);
 }
 
 // KORVA.TRANSFORMA_HORA_MINUTO(d): the time of day of a date that holds a duration (an
@@ -413,7 +403,8 @@ void transformaHoraMinuto(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_result_null(context);
         return;
     }
-    const QTime time = db::fromDayCount(*dayCount).time();
+    // The time as written: a duration has no time zone.
+    const QTime time = db::dayCountTime(*dayCount);
     sqlite3_result_int(context, time.hour() * 60 + time.minute());
 }
 

@@ -373,13 +373,15 @@ $$;
 
 -- A fraction of a day (a stop time) as 'HH:MM', rounded to the nearest minute; at least two
 -- digits of hours, more when there are more (27:30, 100:00), '-' before a negative one. NULL
--- stays NULL. (No lpad: it cuts a longer text.)
+-- stays NULL. (No lpad: it cuts a longer text.) One expression without FROM, so that the
+-- planner inlines it into the list's statement instead of running a plan of its own per row.
 CREATE OR REPLACE FUNCTION korva.converte_numero_em_horas(p_dias numeric) RETURNS text
     LANGUAGE sql IMMUTABLE AS $$
-    SELECT CASE WHEN m < 0 THEN '-' ELSE '' END
-           || CASE WHEN abs(m) / 60 < 10 THEN '0' ELSE '' END || (abs(m) / 60)::text
-           || ':' || CASE WHEN abs(m) % 60 < 10 THEN '0' ELSE '' END || (abs(m) % 60)::text
-      FROM (SELECT round(p_dias * 1440)::bigint AS m) minutos
+    SELECT CASE WHEN round(p_dias * 1440) < 0 THEN '-' ELSE '' END
+           || CASE WHEN abs(round(p_dias * 1440)::bigint) / 60 < 10 THEN '0' ELSE '' END
+           || (abs(round(p_dias * 1440)::bigint) / 60)::text
+           || ':' || CASE WHEN abs(round(p_dias * 1440)::bigint) % 60 < 10 THEN '0' ELSE '' END
+           || (abs(round(p_dias * 1440)::bigint) % 60)::text
 $$;
 
 -- The time of day of a date that holds a duration (an estimated labour time) as whole

@@ -3,6 +3,9 @@
 #include "SuiteBackends.h"
 
 #include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -224,6 +227,41 @@ TEST_P(ServiceOrderObjects, LabourLinesOfAnOrder)
         EXPECT_EQ(c->value(minutes, {{QStringLiteral("d"), date}}).toInt(), expected)
             << date.toString(Qt::ISODate).toStdString();
     EXPECT_TRUE(c->value(minutes, {{QStringLiteral("d"), QVariant()}}).isNull());
+}
+
+// The functions keep their statements prepared while the module's statement runs; none may
+// outlive it: the host closes the connection it owns, with the module still attached, and the
+// close succeeds (SQLite refuses to close a connection with a statement left unfinalized). A
+// statement of the host's own calls the functions too.
+TEST_P(ServiceOrderObjects, HostClosesItsConnectionAfterTheListFunctionsRan)
+{
+    installSchema();
+    const auto c = connect();
+    plant(*c);
+    for (int key = 1; key <= 3; ++key) {
+        order(*c, key);
+        labour(*c, 10 + key, key, QStringLiteral("MECÂNICO"), QTime(1, 30));
+    }
+    bulletinItem(*c, 1, 2);
+    EXPECT_EQ(c->rows(QStringLiteral(
+                  "SELECT NUMERO_ORDEM_SERVICO, KORVA_MAN.SITUACAO_OS(SEQUENCIAL_ORDEM_SERVICO) S, "
+                  "KORVA_MAN.PKG_ORDEM_SERVICO.CONCATENA_MAO_OBRA(SEQUENCIAL_ORDEM_SERVICO) M, "
+                  "KORVA.PERMISSAO_EMPRESA(CODIGO_EMPRESA) P FROM KORVA_MAN.ORDEM_SERVICO "
+                  "ORDER BY NUMERO_ORDEM_SERVICO")),
+              texts({"1|N|MECÂNICO|1", "2|A|MECÂNICO|1", "3|N|MECÂNICO|1"}));
+
+    QSqlDatabase connection = QSqlDatabase::database(c->qtConnectionName(), false);
+    {
+        QSqlQuery own(connection);
+        ASSERT_TRUE(own.exec(onPostgres() ? QStringLiteral("SELECT korva_man.situacao_os(2)")
+                                          : QStringLiteral("SELECT KORVA_MAN__SITUACAO_OS(2)")))
+            << own.lastError().text().toStdString();
+        ASSERT_TRUE(own.next());
+        EXPECT_EQ(own.value(0).toString(), QStringLiteral("A"));
+    }
+    connection.close();
+    EXPECT_FALSE(connection.lastError().isValid()) << connection.lastError().text().toStdString();
+    EXPECT_FALSE(connection.isOpen());
 }
 
 TEST_P(ServiceOrderObjects, CompaniesAUserMaySee)

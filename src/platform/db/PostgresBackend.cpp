@@ -14,7 +14,6 @@
 
 #include <cstdlib>
 #include <libpq-fe.h>
-#include <map>
 #include <memory>
 
 namespace korva::db {
@@ -64,17 +63,6 @@ bool succeeded(const PGresult *result)
 {
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-}
-
-struct Initializers
-{
-    std::map<QString, PostgresBackend::ConnectionInitializer> byName;
-};
-
-Initializers &initializers()
-{
-    static Initializers all;
-    return all;
 }
 
 QString singleValue(PGconn *conn, const char *sql)
@@ -341,9 +329,10 @@ struct Bound
 } // namespace
 
 PostgresBackend::PostgresBackend(const QSqlDatabase &connection)
-    : conn_(handleOf(connection))
+    : Backend(postgresDialect())
+    , conn_(handleOf(connection))
 {
-    prepareConnection(connection);
+    prepareConnection();
 }
 
 PGconn *PostgresBackend::handleOf(const QSqlDatabase &connection)
@@ -356,43 +345,50 @@ PGconn *PostgresBackend::handleOf(const QSqlDatabase &connection)
     return conn;
 }
 
-void PostgresBackend::prepareConnection(const QSqlDatabase &connection)
-{
-    PGconn *conn = handleOf(connection);
-    // Which initializers already ran is kept in a setting of the session itself, so that a
-    // connection is prepared once whoever opened it (the module or the host).
-    const QString done = singleValue(conn, "SELECT current_setting('korva.prepared', true)");
-    QStringList names = done.split(u',', Qt::SkipEmptyParts);
-    if (done.isEmpty()) {
-        // SYSDATE is the server's wall clock, as on Oracle: orafce's clock follows
-        // orafce.timezone (GMT unless set), the session's zone may have been changed by the
-        // client, so both take the zone the server was configured with.
-        const QString zone =
-            singleValue(conn, "SELECT reset_val FROM pg_settings WHERE name = 'TimeZone'");
-        postgresExec(conn, QStringLiteral("SET search_path = oracle, pg_catalog, \"$user\", public;"
-                                          "SET DateStyle = 'ISO, YMD';"
-                                          "SET IntervalStyle = 'iso_8601';"
-                                          "SET bytea_output = 'hex';"
-                                          "SET client_min_messages = warning;"
-                                          "SET TimeZone = %1;"
-                                          "SET orafce.timezone = %1")
-                               .arg(postgresLiteral(conn, zone)));
-        names << QStringLiteral("base");
-    }
-    for (const auto &[name, initializer] : initializers().byName) {
-        if (names.contains(name))
-            continue;
-        initializer(conn);
-        names << name;
-    }
-    postgresExec(conn, QStringLiteral("SELECT set_config('korva.prepared', %1, false)")
-                           .arg(postgresLiteral(conn, names.join(u','))));
-}
-
 void PostgresBackend::addConnectionInitializer(const QString &name,
                                                ConnectionInitializer initializer)
 {
-    initializers().byName[name] = std::move(initializer);
+    addInitializer(postgresDialect(), name, [initializer](Backend &backend) {
+        initializer(static_cast<PostgresBackend &>(backend).handle());
+    });
+}
+
+// Which initializers already ran is kept in a setting of the session itself, so that a
+// connection is prepared once whoever opened it (the module or the host).
+std::optional<QStringList> PostgresBackend::drvPreparedParts()
+{
+    const QString done = singleValue(conn_, "SELECT current_setting('korva.prepared', true)");
+    if (done.isEmpty())
+        return std::nullopt;
+    prepared_ = done.split(u',', Qt::SkipEmptyParts);
+    return prepared_;
+}
+
+void PostgresBackend::drvPrepareSession()
+{
+    // SYSDATE is the server's wall clock, as on Oracle: orafce's clock follows orafce.timezone
+    // (GMT unless set), the session's zone may have been changed by the client, so both take
+    // the zone the server was configured with.
+    const QString zone =
+        singleValue(conn_, "SELECT reset_val FROM pg_settings WHERE name = 'TimeZone'");
+    postgresExec(conn_, QStringLiteral("SET search_path = oracle, pg_catalog, \"$user\", public;"
+                                       "SET DateStyle = 'ISO, YMD';"
+                                       "SET IntervalStyle = 'iso_8601';"
+                                       "SET bytea_output = 'hex';"
+                                       "SET client_min_messages = warning;"
+                                       "SET TimeZone = %1;"
+                                       "SET orafce.timezone = %1")
+                            .arg(postgresLiteral(conn_, zone)));
+    prepared_ = QStringList{QStringLiteral("base")};
+    drvMarkPrepared(QString());
+}
+
+void PostgresBackend::drvMarkPrepared(const QString &initializerName)
+{
+    if (!initializerName.isEmpty())
+        prepared_ << initializerName;
+    postgresExec(conn_, QStringLiteral("SELECT set_config('korva.prepared', %1, false)")
+                            .arg(postgresLiteral(conn_, prepared_.join(u','))));
 }
 
 void PostgresBackend::installDialectSupport(PGconn *conn)
@@ -412,62 +408,29 @@ void PostgresBackend::installDialectSupport(PGconn *conn)
     }
 }
 
-OracleTranslator &PostgresBackend::translator()
+void PostgresBackend::drvExec(const char *sql)
 {
-    static OracleTranslator shared(postgresDialect());
-    return shared;
+    postgresExec(conn_, QString::fromUtf8(sql));
 }
 
-qint64 PostgresBackend::execute(const Translation &translation, const ParameterSource &parameters,
-                                ResultSet *rows)
+// A transaction of our own is read-only from its start. Inside the caller's, a savepoint turns
+// it read-only for a while: rolling back to the savepoint makes it writable again.
+void PostgresBackend::drvBeginReadOnly()
 {
-    qint64 changes = 0;
-    if (!translation.block || translation.statements.size() <= 1) {
-        for (const BackendStatement &statement : translation.statements)
-            run(statement, parameters, rows, changes);
-        return changes;
-    }
-    // An anonymous block is all or nothing, inside or outside a transaction.
-    const bool own = !inTransaction();
-    postgresExec(conn_, own ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT korva_block"));
-    try {
-        for (const BackendStatement &statement : translation.statements)
-            run(statement, parameters, nullptr, changes);
-    } catch (...) {
-        PQclear(PQexec(conn_, own ? "ROLLBACK"
-                                  : "ROLLBACK TO SAVEPOINT korva_block; "
-                                    "RELEASE SAVEPOINT korva_block"));
-        throw;
-    }
-    postgresExec(conn_,
-                 own ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT korva_block"));
-    return changes;
+    readOnlyTransaction_ = !drvInTransaction();
+    drvExec(readOnlyTransaction_ ? "BEGIN READ ONLY"
+                                 : "SAVEPOINT korva_read; SET LOCAL transaction_read_only = on");
 }
 
-qint64 PostgresBackend::executeReadOnly(const Translation &translation,
-                                        const ParameterSource &parameters, ResultSet *rows)
+void PostgresBackend::drvEndReadOnly()
 {
-    // A transaction of our own is read-only from its start. Inside the caller's, a savepoint
-    // turns it read-only for a while: rolling back to the savepoint makes it writable again.
-    const bool own = !inTransaction();
-    postgresExec(conn_, own ? QStringLiteral("BEGIN READ ONLY")
-                            : QStringLiteral("SAVEPOINT korva_read; "
-                                             "SET LOCAL transaction_read_only = on"));
-    const char *end = own ? "ROLLBACK"
-                          : "ROLLBACK TO SAVEPOINT korva_read; RELEASE SAVEPOINT korva_read";
-    qint64 changes = 0;
-    try {
-        changes = execute(translation, parameters, rows);
-    } catch (...) {
-        PQclear(PQexec(conn_, end));
-        throw;
-    }
-    postgresExec(conn_, QString::fromLatin1(end));
-    return changes;
+    drvExec(readOnlyTransaction_
+                ? "ROLLBACK"
+                : "ROLLBACK TO SAVEPOINT korva_read; RELEASE SAVEPOINT korva_read");
 }
 
-void PostgresBackend::run(const BackendStatement &statement, const ParameterSource &parameters,
-                          ResultSet *rows, qint64 &changes)
+void PostgresBackend::drvRun(const BackendStatement &statement, const ParameterSource &parameters,
+                             ResultSet *rows, qint64 &changes)
 {
     const size_t count = size_t(statement.parameters.size());
     Bound bound(count);
@@ -542,17 +505,17 @@ void PostgresBackend::run(const BackendStatement &statement, const ParameterSour
     }
 }
 
-bool PostgresBackend::inTransaction() const
+bool PostgresBackend::drvInTransaction() const
 {
     return PQtransactionStatus(conn_) != PQTRANS_IDLE;
 }
 
-void PostgresBackend::beginTransaction()
+void PostgresBackend::drvBeginTransaction()
 {
-    postgresExec(conn_, QStringLiteral("BEGIN"));
+    drvExec("BEGIN");
 }
 
-void PostgresBackend::commitTransaction()
+void PostgresBackend::drvCommitTransaction()
 {
     // A transaction that failed ends in a rollback, which COMMIT reports without an error.
     const bool failed = PQtransactionStatus(conn_) == PQTRANS_INERROR;
@@ -561,9 +524,9 @@ void PostgresBackend::commitTransaction()
         throw DbError(QStringLiteral("A transação foi desfeita por um erro anterior."));
 }
 
-void PostgresBackend::rollbackTransaction()
+void PostgresBackend::drvRollbackTransaction()
 {
-    postgresExec(conn_, QStringLiteral("ROLLBACK"));
+    drvExec("ROLLBACK");
 }
 
 namespace {

@@ -17,29 +17,16 @@ namespace korva::db {
 class PostgresBackend final : public Backend
 {
 public:
-    // The connection must be open; it is prepared for the module (see prepareConnection).
+    // The connection must be open; it is prepared for the module: the session set up as the
+    // translated statements expect it (search_path with orafce's schema first, SYSDATE in the
+    // server's time zone, dates and intervals in ISO form), then every initializer added below,
+    // each once per connection.
     explicit PostgresBackend(const QSqlDatabase &connection);
-
-    const Dialect &dialect() const override { return postgresDialect(); }
-    qint64 execute(const Translation &translation, const ParameterSource &parameters,
-                   ResultSet *rows) override;
-    qint64 executeReadOnly(const Translation &translation, const ParameterSource &parameters,
-                           ResultSet *rows) override;
-
-    bool inTransaction() const override;
-    void beginTransaction() override;
-    void commitTransaction() override;
-    void rollbackTransaction() override;
 
     PGconn *handle() const { return conn_; }
 
     // The raw handle of an open QPSQL connection.
     static PGconn *handleOf(const QSqlDatabase &connection);
-
-    // Sets the session up as the translated statements expect it (search_path with orafce's
-    // schema first, SYSDATE in the server's time zone, dates and intervals in ISO form), then
-    // runs every initializer added below, each once per connection.
-    static void prepareConnection(const QSqlDatabase &connection);
 
     // What the suite database runs on each connection (its session-private tables),
     // identified by name.
@@ -52,13 +39,23 @@ public:
     static void installDialectSupport(PGconn *conn);
 
 protected:
-    OracleTranslator &translator() override;
+    void drvRun(const BackendStatement &statement, const ParameterSource &parameters,
+                ResultSet *rows, qint64 &changes) override;
+    void drvExec(const char *sql) override;
+    bool drvInTransaction() const override;
+    void drvBeginTransaction() override;
+    void drvCommitTransaction() override;
+    void drvRollbackTransaction() override;
+    void drvBeginReadOnly() override;
+    void drvEndReadOnly() override;
+    std::optional<QStringList> drvPreparedParts() override;
+    void drvPrepareSession() override;
+    void drvMarkPrepared(const QString &initializerName) override;
 
 private:
-    void run(const BackendStatement &statement, const ParameterSource &parameters, ResultSet *rows,
-             qint64 &changes);
-
     PGconn *conn_;
+    QStringList prepared_;             // the initializers that ran on the connection
+    bool readOnlyTransaction_ = false; // the read-only run has a transaction of its own
 };
 
 // Runs plain statements on a raw handle; throws DbError with the server's message.

@@ -7,10 +7,9 @@
 #include "SqliteFunctionSupport.h"
 
 #include <QHash>
-#include <QSet>
 #include <QSqlDriver>
+#include <QStringList>
 
-#include <map>
 #include <optional>
 #include <sqlite3.h>
 
@@ -21,17 +20,6 @@ namespace {
 QString lastError(sqlite3 *db)
 {
     return QString::fromUtf8(sqlite3_errmsg(db));
-}
-
-struct Initializers
-{
-    std::map<QString, SqliteBackend::ConnectionInitializer> byName;
-};
-
-Initializers &initializers()
-{
-    static Initializers all;
-    return all;
 }
 
 // What the module keeps per connection: the user it was opened for, the last value each
@@ -79,31 +67,23 @@ void resultMissingSequence(sqlite3_context *context, const QString &name)
 void nextvalFunction(sqlite3_context *context, int, sqlite3_value **argv)
 {
     const QString name = sequenceArgument(argv[0]);
-    sqlite3 *db = sqlite3_context_db_handle(context);
-    sqlite3_stmt *stmt = nullptr;
-    const char *sql = "UPDATE KORVA_SEQUENCE SET LAST_VALUE = LAST_VALUE + INCREMENT_BY "
-                      "WHERE NAME = ?1 RETURNING LAST_VALUE";
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
+    std::optional<sqlite::FunctionStatement> stmt;
+    try {
+        stmt.emplace(context, "UPDATE KORVA_SEQUENCE SET LAST_VALUE = LAST_VALUE + INCREMENT_BY "
+                              "WHERE NAME = ?1 RETURNING LAST_VALUE");
+    } catch (const DbError &) {
+        resultMissingSequence(context, name); // no sequence table yet
+        return;
+    }
+    stmt->bind(1, name);
+    if (!stmt->step()) {
         resultMissingSequence(context, name);
         return;
     }
-    const QByteArray utf8 = name.toUtf8();
-    sqlite3_bind_text(stmt, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    const int step = sqlite3_step(stmt);
-    if (step == SQLITE_ROW) {
-        const qint64 value = sqlite3_column_int64(stmt, 0);
-        sqlite3_finalize(stmt);
-        stateOf(context).lastSequenceValues.insert(name, value);
-        sqlite3_result_int64(context, value);
-        return;
-    }
-    sqlite3_finalize(stmt);
-    if (step == SQLITE_DONE) {
-        resultMissingSequence(context, name);
-        return;
-    }
-    sqlite::resultError(context, lastError(db));
+    const qint64 value = sqlite3_column_int64(stmt->get(), 0);
+    stmt.reset(); // the update is done once the statement is reset
+    stateOf(context).lastSequenceValues.insert(name, value);
+    sqlite3_result_int64(context, value);
 }
 
 void currvalFunction(sqlite3_context *context, int, sqlite3_value **argv)
@@ -158,7 +138,7 @@ SELECT CASE WHEN INSTR(name, '__') > 0 THEN UPPER(SUBSTR(name, 1, INSTR(name, '_
 // The initializers that already ran on a connection, or nothing when the connection was never
 // prepared. Kept in a table of the connection itself, so a new connection that reuses a freed
 // handle's address is never taken for a prepared one.
-std::optional<QSet<QString>> preparedParts(sqlite3 *db)
+std::optional<QStringList> preparedParts(sqlite3 *db)
 {
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT NAME FROM temp.KORVA_CONNECTION", -1, &stmt, nullptr) !=
@@ -166,10 +146,9 @@ std::optional<QSet<QString>> preparedParts(sqlite3 *db)
         sqlite3_finalize(stmt);
         return std::nullopt;
     }
-    QSet<QString> names;
+    QStringList names;
     while (sqlite3_step(stmt) == SQLITE_ROW)
-        names.insert(
-            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))));
+        names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
     sqlite3_finalize(stmt);
     return names;
 }
@@ -323,9 +302,11 @@ private:
 } // namespace
 
 SqliteBackend::SqliteBackend(const QSqlDatabase &connection)
-    : db_(handleOf(connection))
+    : Backend(sqliteDialect())
+    , db_(handleOf(connection))
+    , user_(connection.userName())
 {
-    prepareConnection(connection);
+    prepareConnection();
 }
 
 sqlite3 *SqliteBackend::handleOf(const QSqlDatabase &connection)
@@ -333,78 +314,54 @@ sqlite3 *SqliteBackend::handleOf(const QSqlDatabase &connection)
     return driverHandle<sqlite3>(connection, "QSQLITE", {"sqlite3*"}, "SQLite");
 }
 
-void SqliteBackend::prepareConnection(const QSqlDatabase &connection)
-{
-    sqlite3 *db = handleOf(connection);
-    std::optional<QSet<QString>> done = preparedParts(db);
-    if (!done) {
-        prepareBase(db, connection.userName());
-        done.emplace();
-    }
-    // An initializer added after the connection was first prepared still runs, once.
-    for (const auto &[name, initializer] : initializers().byName) {
-        if (done->contains(name))
-            continue;
-        initializer(db);
-        sqliteExec(db, QStringLiteral("INSERT INTO temp.KORVA_CONNECTION (NAME) VALUES ('%1')")
-                           .arg(QString(name).replace(u'\'', QStringLiteral("''"))));
-    }
-}
-
 void SqliteBackend::addConnectionInitializer(const QString &name, ConnectionInitializer initializer)
 {
-    initializers().byName[name] = std::move(initializer);
+    addInitializer(sqliteDialect(), name, [initializer](Backend &backend) {
+        initializer(static_cast<SqliteBackend &>(backend).handle());
+    });
 }
 
-OracleTranslator &SqliteBackend::translator()
+std::optional<QStringList> SqliteBackend::drvPreparedParts()
 {
-    static OracleTranslator shared(sqliteDialect());
-    return shared;
+    return preparedParts(db_);
 }
 
-qint64 SqliteBackend::execute(const Translation &translation, const ParameterSource &parameters,
-                              ResultSet *rows)
+void SqliteBackend::drvPrepareSession()
 {
-    qint64 changes = 0;
-    if (!translation.block || translation.statements.size() <= 1) {
-        for (const BackendStatement &statement : translation.statements)
-            run(statement, parameters, rows, changes);
-        return changes;
-    }
-    // An anonymous block is all or nothing, inside or outside a transaction.
-    sqliteExec(db_, QStringLiteral("SAVEPOINT KORVA_BLOCK"));
-    try {
-        for (const BackendStatement &statement : translation.statements)
-            run(statement, parameters, nullptr, changes);
-    } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK TO KORVA_BLOCK; RELEASE KORVA_BLOCK", nullptr, nullptr,
-                     nullptr);
-        throw;
-    }
-    sqliteExec(db_, QStringLiteral("RELEASE KORVA_BLOCK"));
-    return changes;
+    prepareBase(db_, user_);
 }
 
-qint64 SqliteBackend::executeReadOnly(const Translation &translation,
-                                      const ParameterSource &parameters, ResultSet *rows)
+void SqliteBackend::drvMarkPrepared(const QString &initializerName)
 {
-    // query_only holds for everything the connection runs meanwhile, the statements of the
-    // suite's own functions included, and leaves any open transaction alone.
-    sqliteExec(db_, QStringLiteral("PRAGMA query_only = ON"));
-    try {
-        const qint64 changes = execute(translation, parameters, rows);
-        sqliteExec(db_, QStringLiteral("PRAGMA query_only = OFF"));
-        return changes;
-    } catch (...) {
-        sqlite3_exec(db_, "PRAGMA query_only = OFF", nullptr, nullptr, nullptr);
-        throw;
-    }
+    sqliteExec(db_, QStringLiteral("INSERT INTO temp.KORVA_CONNECTION (NAME) VALUES ('%1')")
+                        .arg(QString(initializerName).replace(u'\'', QStringLiteral("''"))));
 }
 
-void SqliteBackend::run(const BackendStatement &statement, const ParameterSource &parameters,
-                        ResultSet *rows, qint64 &changes)
+void SqliteBackend::drvExec(const char *sql)
 {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DbError(lastError(db_), QString::fromUtf8(sql));
+}
+
+// query_only holds for everything the connection runs meanwhile, the statements of the suite's
+// own functions included, and leaves any open transaction alone.
+void SqliteBackend::drvBeginReadOnly()
+{
+    drvExec("PRAGMA query_only = ON");
+}
+
+void SqliteBackend::drvEndReadOnly()
+{
+    drvExec("PRAGMA query_only = OFF");
+}
+
+void SqliteBackend::drvRun(const BackendStatement &statement, const ParameterSource &parameters,
+                           ResultSet *rows, qint64 &changes)
+{
+    // Around the statement: the functions it calls keep their statements until it ends.
+    sqlite::StatementScope functionStatements(db_);
     Statement stmt(db_, statement);
+    functionStatements.setReadOnly(sqlite3_stmt_readonly(stmt.get()) != 0);
     for (qsizetype i = 0; i < statement.parameters.size(); ++i)
         bind(stmt.get(), int(i + 1), parameters(statement.parameters[i]));
 
@@ -456,25 +413,25 @@ void SqliteBackend::run(const BackendStatement &statement, const ParameterSource
     }
 }
 
-bool SqliteBackend::inTransaction() const
+bool SqliteBackend::drvInTransaction() const
 {
     return sqlite3_get_autocommit(db_) == 0;
 }
 
-void SqliteBackend::beginTransaction()
+void SqliteBackend::drvBeginTransaction()
 {
     // IMMEDIATE takes the write lock now, so that two writers wait instead of failing later.
-    sqliteExec(db_, QStringLiteral("BEGIN IMMEDIATE"));
+    drvExec("BEGIN IMMEDIATE");
 }
 
-void SqliteBackend::commitTransaction()
+void SqliteBackend::drvCommitTransaction()
 {
-    sqliteExec(db_, QStringLiteral("COMMIT"));
+    drvExec("COMMIT");
 }
 
-void SqliteBackend::rollbackTransaction()
+void SqliteBackend::drvRollbackTransaction()
 {
-    sqliteExec(db_, QStringLiteral("ROLLBACK"));
+    drvExec("ROLLBACK");
 }
 
 void sqliteExec(sqlite3 *db, const QString &sql)

@@ -15,43 +15,38 @@ namespace korva::db {
 class SqliteBackend final : public Backend
 {
 public:
-    // The connection must be open; it is prepared for the module (see prepareConnection).
+    // The connection must be open; it is prepared for the module (see addConnectionInitializer).
     explicit SqliteBackend(const QSqlDatabase &connection);
-
-    const Dialect &dialect() const override { return sqliteDialect(); }
-    qint64 execute(const Translation &translation, const ParameterSource &parameters,
-                   ResultSet *rows) override;
-    qint64 executeReadOnly(const Translation &translation, const ParameterSource &parameters,
-                           ResultSet *rows) override;
-
-    bool inTransaction() const override;
-    void beginTransaction() override;
-    void commitTransaction() override;
-    void rollbackTransaction() override;
 
     sqlite3 *handle() const { return db_; }
 
     // The raw handle of an open QSQLITE connection.
     static sqlite3 *handleOf(const QSqlDatabase &connection);
 
-    // Registers the dialect's functions, DUAL and the catalog views on a connection, then runs
-    // every initializer added below, each once per connection, whoever opened it (the module
-    // or the host). Calling it again runs only initializers added since.
-    static void prepareConnection(const QSqlDatabase &connection);
-
     // Code that the suite database runs on each connection (its functions, its
-    // session-private tables), identified by name.
+    // session-private tables), identified by name. Every connection gets the dialect's
+    // functions, DUAL and the catalog views first, then each initializer once, whoever opened
+    // it (the module or the host); one added later runs on the next use of a connection.
     using ConnectionInitializer = std::function<void(sqlite3 *)>;
     static void addConnectionInitializer(const QString &name, ConnectionInitializer initializer);
 
 protected:
-    OracleTranslator &translator() override;
+    void drvRun(const BackendStatement &statement, const ParameterSource &parameters,
+                ResultSet *rows, qint64 &changes) override;
+    void drvExec(const char *sql) override;
+    bool drvInTransaction() const override;
+    void drvBeginTransaction() override;
+    void drvCommitTransaction() override;
+    void drvRollbackTransaction() override;
+    void drvBeginReadOnly() override;
+    void drvEndReadOnly() override;
+    std::optional<QStringList> drvPreparedParts() override;
+    void drvPrepareSession() override;
+    void drvMarkPrepared(const QString &initializerName) override;
 
 private:
-    void run(const BackendStatement &statement, const ParameterSource &parameters, ResultSet *rows,
-             qint64 &changes);
-
     sqlite3 *db_;
+    QString user_;
 };
 
 // Runs one plain statement on a raw handle; throws DbError with SQLite's message.

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <optional>
 #include <sqlite3.h>
@@ -360,6 +361,12 @@ std::u32string charactersOf(const std::string &utf8)
 double dayCountOf(QDate date, QTime time)
 {
     return toDayCount(QDateTime(date, time, Qt::UTC));
+}
+
+// A day count's date and time as written, in UTC for the same reason.
+QDateTime wallClock(double dayCount)
+{
+    return QDateTime(dayCountDate(dayCount), dayCountTime(dayCount), Qt::UTC);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -803,7 +810,7 @@ void toChar(sqlite3_context *context, int argc, sqlite3_value **argv)
     if (numberMask)
         resultText(context, formatNumber(*number, *numberMask));
     else
-        resultText(context, formatDate(fromDayCount(number->toDouble()), *dateMask));
+        resultText(context, formatDate(wallClock(number->toDouble()), *dateMask));
 }
 
 enum class DateUnit { Day, Month, Year, Hour, Minute };
@@ -826,7 +833,7 @@ std::optional<DateUnit> truncUnit(std::string_view format)
 
 double truncDate(double dayCount, DateUnit unit)
 {
-    const QDateTime value = fromDayCount(dayCount);
+    const QDateTime value = wallClock(dayCount);
     QDate date = value.date();
     const QTime time = value.time();
     switch (unit) {
@@ -911,27 +918,52 @@ bool integerArgument(sqlite3_context *context, const char *function, sqlite3_val
     return true;
 }
 
+// Characters of UTF-8 text: every byte that does not continue a character starts one.
+bool startsCharacter(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+}
+
+// The byte where character `index` starts (the end for one past the last).
+size_t characterOffset(std::string_view text, sqlite3_int64 index)
+{
+    size_t offset = 0;
+    for (; offset < text.size(); ++offset) {
+        if (startsCharacter(text[offset]) && index-- == 0)
+            break;
+    }
+    return offset;
+}
+
 void substr(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
-    const auto text = textOf(argv[0]);
-    sqlite3_int64 pos = 0, length = 0;
-    if (!text) {
+    if (isOracleNull(argv[0])) {
         sqlite3_result_null(context);
         return;
     }
+    sqlite3_int64 pos = 0, length = 0;
     if (!integerArgument(context, "SUBSTR", argv[1], pos) ||
         (argc > 2 && !integerArgument(context, "SUBSTR", argv[2], length)))
         return;
-
-    const std::u32string characters = charactersOf(*text);
-    const auto size = sqlite3_int64(characters.size());
+    // Read in place: the list calls it on every text column of every row.
+    std::string number;
+    if (isNumeric(argv[0]))
+        number = numberText(argv[0]);
+    const std::string_view text = isNumeric(argv[0]) ? std::string_view(number) : rawText(argv[0]);
+    const auto size = sqlite3_int64(std::count_if(text.begin(), text.end(), startsCharacter));
     const sqlite3_int64 start = pos > 0 ? pos - 1 : pos == 0 ? 0 : size + pos;
     if (start < 0 || start >= size || (argc > 2 && length < 1)) {
         sqlite3_result_null(context);
         return;
     }
     const sqlite3_int64 count = argc > 2 ? std::min(length, size - start) : size - start;
-    resultText(context, characters.substr(size_t(start), size_t(count)));
+    if (start == 0 && count == size && sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        sqlite3_result_value(context, argv[0]); // the whole text, as it is
+        return;
+    }
+    const size_t from = characterOffset(text, start);
+    const size_t to = from + characterOffset(text.substr(from), count);
+    sqlite3_result_text64(context, text.data() + from, to - from, SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 void upperCase(sqlite3_context *context, int, sqlite3_value **argv)
@@ -1143,7 +1175,7 @@ void nextDay(sqlite3_context *context, int, sqlite3_value **argv)
                                  .arg(QString::fromStdString(*name)));
         return;
     }
-    const QDateTime value = fromDayCount(dayCount->toDouble());
+    const QDateTime value = wallClock(dayCount->toDouble());
     const int ahead = (*target - value.date().dayOfWeek() + 7) % 7;
     sqlite3_result_double(context,
                           dayCountOf(value.date().addDays(ahead == 0 ? 7 : ahead), value.time()));
@@ -1193,6 +1225,201 @@ void registerOracleFunctions(sqlite3 *db)
             }
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statements of the functions, kept while the backend's statement runs
+
+// A function's last argument and its text result.
+struct RememberedEntry
+{
+    const char *key;
+    bool valid = false;     // the result below is the argument's
+    int type = SQLITE_NULL; // of the argument
+    sqlite3_int64 integer = 0;
+    double real = 0;
+    std::string bytes;
+    bool resultIsNull = true;
+    std::string result;
+
+    bool holds(sqlite3_value *argument) const
+    {
+        const int argumentType = sqlite3_value_type(argument);
+        if (argumentType != type)
+            return false;
+        switch (type) {
+        case SQLITE_INTEGER:
+            return sqlite3_value_int64(argument) == integer;
+        case SQLITE_FLOAT:
+            return sqlite3_value_double(argument) == real;
+        case SQLITE_NULL:
+            return true;
+        default:
+            return std::string_view(static_cast<const char *>(sqlite3_value_blob(argument)),
+                                    size_t(sqlite3_value_bytes(argument))) == bytes;
+        }
+    }
+
+    void take(sqlite3_value *argument)
+    {
+        type = sqlite3_value_type(argument);
+        integer = type == SQLITE_INTEGER ? sqlite3_value_int64(argument) : 0;
+        real = type == SQLITE_FLOAT ? sqlite3_value_double(argument) : 0;
+        bytes.clear();
+        if (type == SQLITE_TEXT || type == SQLITE_BLOB)
+            bytes.assign(static_cast<const char *>(sqlite3_value_blob(argument)),
+                         size_t(sqlite3_value_bytes(argument)));
+    }
+};
+
+namespace {
+
+struct OpenScope
+{
+    sqlite3 *db;
+    int depth;
+    bool readOnly;
+    std::vector<std::pair<const char *, sqlite3_stmt *>> statements;
+    std::vector<std::unique_ptr<RememberedEntry>> remembered;
+};
+
+// A function runs on the thread that steps the statement calling it.
+thread_local std::vector<OpenScope> openScopes;
+
+OpenScope *scopeOf(sqlite3 *db)
+{
+    for (OpenScope &scope : openScopes) {
+        if (scope.db == db)
+            return &scope;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+StatementScope::StatementScope(sqlite3 *db)
+    : db_(db)
+{
+    if (OpenScope *scope = scopeOf(db))
+        ++scope->depth;
+    else
+        openScopes.push_back({db, 1, false, {}, {}});
+}
+
+void StatementScope::setReadOnly(bool readOnly)
+{
+    // Only the outermost statement decides.
+    if (OpenScope *scope = scopeOf(db_); scope && scope->depth == 1)
+        scope->readOnly = readOnly;
+}
+
+StatementScope::~StatementScope()
+{
+    for (auto it = openScopes.begin(); it != openScopes.end(); ++it) {
+        if (it->db != db_)
+            continue;
+        if (--it->depth == 0) {
+            for (const auto &[sql, stmt] : it->statements)
+                sqlite3_finalize(stmt);
+            openScopes.erase(it);
+        }
+        return;
+    }
+}
+
+FunctionStatement::FunctionStatement(sqlite3_context *context, const char *sql)
+    : db_(sqlite3_context_db_handle(context))
+{
+    OpenScope *scope = scopeOf(db_);
+    bool keep = scope != nullptr;
+    if (scope) {
+        for (const auto &[key, stmt] : scope->statements) {
+            if (key != sql)
+                continue;
+            // Still stepping in an outer call of the same function: this call prepares its own.
+            if (sqlite3_stmt_busy(stmt)) {
+                keep = false;
+                break;
+            }
+            stmt_ = stmt;
+            kept_ = true;
+            return;
+        }
+    }
+    if (sqlite3_prepare_v2(db_, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        fail();
+    }
+    if (keep) {
+        scope->statements.emplace_back(sql, stmt_);
+        kept_ = true;
+    }
+}
+
+FunctionStatement::~FunctionStatement()
+{
+    if (kept_)
+        sqlite3_reset(stmt_);
+    else
+        sqlite3_finalize(stmt_);
+}
+
+void FunctionStatement::bind(int index, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+bool FunctionStatement::step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        fail();
+    return rc == SQLITE_ROW;
+}
+
+void FunctionStatement::fail()
+{
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
+}
+
+RememberedCall::RememberedCall(sqlite3_context *context, const char *key, sqlite3_value *argument)
+{
+    OpenScope *scope = scopeOf(sqlite3_context_db_handle(context));
+    if (!scope || !scope->readOnly)
+        return;
+    for (const std::unique_ptr<RememberedEntry> &entry : scope->remembered) {
+        if (entry->key == key) {
+            entry_ = entry.get();
+            break;
+        }
+    }
+    if (!entry_) {
+        scope->remembered.push_back(std::make_unique<RememberedEntry>());
+        entry_ = scope->remembered.back().get();
+        entry_->key = key;
+    }
+    if (entry_->valid && entry_->holds(argument)) {
+        answered_ = true;
+        if (entry_->resultIsNull)
+            sqlite3_result_null(context);
+        else
+            sqlite3_result_text64(context, entry_->result.data(), entry_->result.size(),
+                                  SQLITE_TRANSIENT, SQLITE_UTF8);
+        return;
+    }
+    entry_->take(argument);
+    entry_->valid = false; // until the result is known
+}
+
+void RememberedCall::remember(const char *text, size_t size)
+{
+    if (!entry_)
+        return;
+    entry_->resultIsNull = text == nullptr;
+    entry_->result.assign(text ? text : "", text ? size : 0);
+    entry_->valid = true;
 }
 
 } // namespace korva::db::sqlite

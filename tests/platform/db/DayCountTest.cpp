@@ -1,5 +1,8 @@
 #include "DayCount.h"
 
+#include <QStringList>
+
+#include <ctime>
 #include <gtest/gtest.h>
 
 using korva::db::fromDayCount;
@@ -31,4 +34,47 @@ TEST(DayCount, RoundsToTheMillisecond)
     EXPECT_EQ(fromDayCount(46372.999999999), QDateTime(QDate(2026, 12, 17), QTime(0, 0)));
     const QDateTime withSeconds(QDate(2026, 12, 16), QTime(9, 41, 27));
     EXPECT_EQ(fromDayCount(toDayCount(withSeconds)), withSeconds);
+}
+
+// The local time of a day count follows the workstation's zone through its daylight-saving
+// transitions: the same date, time of day and offset from UTC as the C library's conversion
+// gives, on every day of the years Sao Paulo moved its clocks (at midnight: some midnights do
+// not exist there), and at once when the zone changes.
+TEST(DayCount, LocalTimeAgreesWithTheSystemConversionAcrossTransitions)
+{
+    const QByteArray previousZone = qgetenv("TZ");
+    const auto useZone = [](const QByteArray &zone) {
+        if (zone.isEmpty())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        tzset();
+        korva::db::localTimeZoneChanged();
+    };
+    useZone("UTC");
+    EXPECT_EQ(fromDayCount(46372.75).offsetFromUtc(), 0);
+    useZone("America/Sao_Paulo");
+    EXPECT_EQ(fromDayCount(46372.75).offsetFromUtc(), -3 * 3600);
+
+    const QTime times[] = {QTime(0, 0),  QTime(0, 30), QTime(1, 0),   QTime(6, 15),
+                           QTime(12, 0), QTime(23, 0), QTime(23, 30), QTime(23, 59, 59)};
+    int transitionDays = 0;
+    QStringList wrong;
+    for (QDate day(1985, 1, 1); day <= QDate(2020, 12, 31); day = day.addDays(1)) {
+        if (QDateTime(day, QTime(0, 0)).offsetFromUtc() !=
+            QDateTime(day.addDays(1), QTime(0, 0)).offsetFromUtc())
+            ++transitionDays;
+        for (const QTime &time : times) {
+            const QDateTime expected(day, time); // the C library's conversion
+            const QDateTime actual = fromDayCount(toDayCount(QDateTime(day, time, Qt::UTC)));
+            if (actual != expected || actual.date() != expected.date() ||
+                actual.time() != expected.time() ||
+                actual.offsetFromUtc() != expected.offsetFromUtc())
+                wrong << expected.toString(Qt::ISODate) + u'/' + actual.toString(Qt::ISODate);
+        }
+    }
+    useZone(previousZone);
+    EXPECT_GT(transitionDays, 60); // two a year for most of those years
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << ": "
+                                 << wrong.mid(0, 10).join(u' ').toStdString();
 }

@@ -1,0 +1,131 @@
+#include "Backend.h"
+
+#include "DbError.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <map>
+
+namespace korva::db {
+
+namespace {
+
+struct Registry
+{
+    QMutex mutex;
+    std::map<const Dialect *, std::unique_ptr<OracleTranslator>> translators;
+    std::map<const Dialect *, std::map<QString, std::function<void(Backend &)>>> initializers;
+};
+
+Registry &registry()
+{
+    static Registry all;
+    return all;
+}
+
+OracleTranslator &translatorFor(const Dialect &dialect)
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    std::unique_ptr<OracleTranslator> &translator = r.translators[&dialect];
+    if (!translator)
+        translator = std::make_unique<OracleTranslator>(dialect);
+    return *translator;
+}
+
+} // namespace
+
+Backend::Backend(const Dialect &dialect)
+    : dialect_(dialect)
+    , translator_(translatorFor(dialect))
+{}
+
+std::shared_ptr<const Translation> Backend::translate(const QString &oracleSql)
+{
+    return translator_.translate(oracleSql);
+}
+
+qint64 Backend::execute(const Translation &translation, const ParameterSource &parameters,
+                        ResultSet *rows)
+{
+    qint64 changes = 0;
+    if (!translation.block || translation.statements.size() <= 1) {
+        for (const BackendStatement &statement : translation.statements)
+            drvRun(statement, parameters, rows, changes);
+        return changes;
+    }
+    // An anonymous block is all or nothing: a transaction of its own, or a savepoint inside
+    // the caller's.
+    const bool own = !inTransaction();
+    drvExec(own ? "BEGIN" : "SAVEPOINT korva_block");
+    try {
+        for (const BackendStatement &statement : translation.statements)
+            drvRun(statement, parameters, nullptr, changes);
+    } catch (...) {
+        undo(own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT korva_block; RELEASE SAVEPOINT korva_block");
+        throw;
+    }
+    drvExec(own ? "COMMIT" : "RELEASE SAVEPOINT korva_block");
+    return changes;
+}
+
+qint64 Backend::executeReadOnly(const Translation &translation, const ParameterSource &parameters,
+                                ResultSet *rows)
+{
+    drvBeginReadOnly();
+    qint64 changes = 0;
+    try {
+        changes = execute(translation, parameters, rows);
+    } catch (...) {
+        try {
+            drvEndReadOnly();
+        } catch (const DbError &) {
+            // The error of the statement is the one to report.
+        }
+        throw;
+    }
+    drvEndReadOnly();
+    return changes;
+}
+
+void Backend::addInitializer(const Dialect &dialect, const QString &name, Initializer initializer)
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    r.initializers[&dialect][name] = std::move(initializer);
+}
+
+void Backend::prepareConnection()
+{
+    std::optional<QStringList> done = drvPreparedParts();
+    if (!done) {
+        drvPrepareSession();
+        done.emplace();
+    }
+    std::vector<std::pair<QString, Initializer>> pending;
+    {
+        Registry &r = registry();
+        QMutexLocker lock(&r.mutex);
+        for (const auto &[name, initializer] : r.initializers[&dialect_]) {
+            if (!done->contains(name))
+                pending.emplace_back(name, initializer);
+        }
+    }
+    // An initializer added after the connection was first prepared still runs, once.
+    for (const auto &[name, initializer] : pending) {
+        initializer(*this);
+        drvMarkPrepared(name);
+    }
+}
+
+void Backend::undo(const char *sql) noexcept
+{
+    try {
+        drvExec(sql);
+    } catch (...) {
+        // The error that made us undo the work is the one to report.
+    }
+}
+
+} // namespace korva::db
