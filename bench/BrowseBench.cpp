@@ -5,12 +5,12 @@
 //
 //   build-release/bench/browse_bench [--rows=N] [benchmark flags]
 #include "BenchSupport.h"
-#include "Database.h"
-#include "DataSource.h"
-#include "Grids.h"
+#include "framework/TF_EntryGrid.h"
 #include "OrderDatabase.h"
-#include "Query.h"
-#include "TF_EntryGrid.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/Grids.h"
 
 #include <QApplication>
 #include <QSqlDatabase>

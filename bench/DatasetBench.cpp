@@ -7,11 +7,11 @@
 // PostgreSQL is measured when KORVA_TEST_PG_URL and KORVA_TEST_PG_PASSWORD name a server whose
 // user may create databases (scripts/pg-cluster.sh starts one and writes them to its env file).
 #include "BenchSupport.h"
-#include "Database.h"
-#include "DbError.h"
-#include "OracleTranslator.h"
-#include "PostgresBackend.h"
-#include "Query.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/OracleTranslator.h"
+#include "platform/db/PostgresBackend.h"
+#include "platform/db/Query.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -255,7 +255,7 @@ void runDataset(benchmark::State &state, Depth depth, bool server)
         qt.open();
     }
     {
-        korva::db::Database database(QStringLiteral("Data_Base"));
+        korva::db::Database database(korva::db::DataBaseName);
         database.attach(connection);
         for (auto _ : state) {
             korva::db::Query query;

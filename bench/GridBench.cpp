@@ -4,11 +4,11 @@
 //
 //   build-release/bench/grid_bench [--rows=N] [benchmark flags]
 #include "BenchSupport.h"
-#include "Database.h"
-#include "DataSource.h"
-#include "Grids.h"
 #include "OrderDatabase.h"
-#include "Query.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/Grids.h"
 
 #include <QApplication>
 #include <QSqlDatabase>

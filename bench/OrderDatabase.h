@@ -4,7 +4,7 @@
 // by the database itself in one statement, handed to "Data_Base" as the host hands its
 // connection over.
 
-#include "Database.h"
+#include "platform/db/Database.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -35,7 +35,7 @@ inline std::unique_ptr<db::Database> createOrderDatabase(const QString &file, co
                  "(i % 10000) / 100.0, substr('NAEFP', 1 + i % 5, 1) FROM n")
                  .arg(table)
                  .arg(rows));
-    auto database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+    auto database = std::make_unique<db::Database>(db::DataBaseName);
     database->attach(orderConnection);
     return database;
 }

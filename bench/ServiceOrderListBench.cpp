@@ -9,18 +9,18 @@
 // PostgreSQL is measured as well when KORVA_TEST_PG_URL and KORVA_TEST_PG_PASSWORD name a
 // server whose user may create databases (scripts/pg-cluster.sh writes them to its env file).
 #include "BenchSupport.h"
-#include "Database.h"
-#include "DayCount.h"
-#include "DbError.h"
-#include "Library.h"
-#include "OracleTranslator.h"
-#include "PostgresBackend.h"
-#include "PostgresSuite.h"
-#include "Query.h"
-#include "SqliteBackend.h"
-#include "SqliteFunctionSupport.h"
-#include "SuiteDatabase.h"
-#include "TF_Ordem_Servico.h"
+#include "database/PostgresSuite.h"
+#include "database/SuiteDatabase.h"
+#include "library/Library.h"
+#include "platform/db/Database.h"
+#include "platform/db/DayCount.h"
+#include "platform/db/DbError.h"
+#include "platform/db/OracleTranslator.h"
+#include "platform/db/PostgresBackend.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqliteBackend.h"
+#include "platform/db/SqliteFunctionSupport.h"
+#include "service_orders/TF_Ordem_Servico.h"
 
 #include <QApplication>
 #include <QSqlDatabase>
@@ -366,7 +366,7 @@ void PlainTableRead(benchmark::State &state)
 {
     int rows = 0;
     for (auto _ : state) {
-        korva::db::Query query(QStringLiteral("Data_Base"));
+        korva::db::Query query(korva::db::DataBaseName);
         query.setSql(QStringLiteral("SELECT * FROM KORVA_MAN.LISTA_PLANA"));
         query.Open();
         rows = query.recordCount();

@@ -25,6 +25,7 @@ function(korva_add_library name)
     endif()
     add_library(${name} STATIC ${ARG_SOURCES})
     korva_target_options(${name})
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    # Includes name their layer: "platform/db/Query.h", "database/SuiteDatabase.h".
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()

@@ -1,11 +1,11 @@
-#include "DemoData.h"
+#include "database/DemoData.h"
 
-#include "Database.h"
-#include "DayCount.h"
-#include "DbError.h"
-#include "Passwords.h"
-#include "Query.h"
-#include "SuiteDatabase.h"
+#include "database/Passwords.h"
+#include "database/SuiteDatabase.h"
+#include "platform/db/Database.h"
+#include "platform/db/DayCount.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "ErrorMessages.h"
+#include "database/ErrorMessages.h"
 
 #include <QRegularExpression>
 #include <QStringList>

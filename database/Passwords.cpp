@@ -1,9 +1,9 @@
-#include "Passwords.h"
+#include "database/Passwords.h"
 
-#include "Database.h"
-#include "DbError.h"
-#include "PostgresSuite.h"
-#include "SqliteBackend.h"
+#include "database/PostgresSuite.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqliteBackend.h"
 
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>

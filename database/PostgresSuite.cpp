@@ -1,9 +1,9 @@
-#include "PostgresSuite.h"
+#include "database/PostgresSuite.h"
 
-#include "Database.h"
-#include "DbError.h"
-#include "OracleTranslator.h"
-#include "PostgresBackend.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/OracleTranslator.h"
+#include "platform/db/PostgresBackend.h"
 
 #include <QFile>
 #include <QSqlDatabase>

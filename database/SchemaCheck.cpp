@@ -1,8 +1,8 @@
-#include "SchemaCheck.h"
+#include "database/SchemaCheck.h"
 
-#include "Database.h"
-#include "OracleTranslator.h"
-#include "Query.h"
+#include "platform/db/Database.h"
+#include "platform/db/OracleTranslator.h"
+#include "platform/db/Query.h"
 
 #include <QRegularExpression>
 #include <QSet>

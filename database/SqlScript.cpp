@@ -1,7 +1,7 @@
-#include "SqlScript.h"
+#include "database/SqlScript.h"
 
-#include "DbError.h"
-#include "SqlLexer.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlLexer.h"
 
 #include <QDir>
 #include <QFile>

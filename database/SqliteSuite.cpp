@@ -30,13 +30,13 @@
 // connection. The rights start from KORVA.DIREITO_USUARIO for the connection's user, read on
 // first use; a user without a row may do everything.
 
-#include "SqliteSuite.h"
+#include "database/SqliteSuite.h"
 
-#include "DayCount.h"
-#include "DbError.h"
-#include "ErrorMessages.h"
-#include "SqliteBackend.h"
-#include "SqliteFunctionSupport.h"
+#include "database/ErrorMessages.h"
+#include "platform/db/DayCount.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqliteBackend.h"
+#include "platform/db/SqliteFunctionSupport.h"
 
 #include <QString>
 #include <QStringList>

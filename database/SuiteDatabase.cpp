@@ -1,13 +1,13 @@
-#include "SuiteDatabase.h"
+#include "database/SuiteDatabase.h"
 
-#include "Database.h"
-#include "DbError.h"
-#include "Passwords.h"
-#include "PostgresSuite.h"
-#include "Query.h"
-#include "SqliteBackend.h"
-#include "SqliteSuite.h"
-#include "SqlScript.h"
+#include "database/Passwords.h"
+#include "database/PostgresSuite.h"
+#include "database/SqliteSuite.h"
+#include "database/SqlScript.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqliteBackend.h"
 
 #include <QFile>
 #include <QSqlDatabase>

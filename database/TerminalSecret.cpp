@@ -1,4 +1,4 @@
-#include "TerminalSecret.h"
+#include "database/TerminalSecret.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,13 +1,13 @@
 #include "HostSession.h"
 
-#include "Database.h"
-#include "DbError.h"
-#include "DemoData.h"
-#include "Passwords.h"
-#include "PostgresBackend.h"
-#include "PostgresSuite.h"
-#include "SuiteDatabase.h"
-#include "TerminalSecret.h"
+#include "database/DemoData.h"
+#include "database/Passwords.h"
+#include "database/PostgresSuite.h"
+#include "database/SuiteDatabase.h"
+#include "database/TerminalSecret.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/PostgresBackend.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -8,14 +8,14 @@
 // URL is postgresql://administrator@host:port/database. Passwords are never arguments: the
 // administrator's comes from KORVA_DB_PASSWORD, the new one (DEMO's, NAME's) from
 // KORVA_NEW_PASSWORD, each asked for on the terminal when its variable is not set.
-#include "Database.h"
-#include "DbError.h"
-#include "DemoData.h"
-#include "Passwords.h"
-#include "PostgresSuite.h"
-#include "SchemaCheck.h"
-#include "SuiteDatabase.h"
-#include "TerminalSecret.h"
+#include "database/DemoData.h"
+#include "database/Passwords.h"
+#include "database/PostgresSuite.h"
+#include "database/SchemaCheck.h"
+#include "database/SuiteDatabase.h"
+#include "database/TerminalSecret.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "GridSorting.h"
+#include "framework/GridSorting.h"
 
-#include "DataSource.h"
-#include "DbError.h"
-#include "Grids.h"
-#include "Query.h"
-#include "Screen.h"
-#include "SqlText.h"
+#include "framework/SqlText.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/Grids.h"
+#include "platform/ui/Screen.h"
 
 #include <QScopeGuard>
 

@@ -1,6 +1,6 @@
-#include "NumEdit.h"
+#include "framework/NumEdit.h"
 
-#include "Guard.h"
+#include "platform/ui/Guard.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "PlainForms.h"
+#include "framework/PlainForms.h"
 
 #include <QApplication>
 #include <QFrame>

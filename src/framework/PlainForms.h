@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Controls.h"
-#include "Form.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
 
 #include <QIcon>
 #include <QStyle>

@@ -1,6 +1,6 @@
-#include "Rights.h"
+#include "framework/Rights.h"
 
-#include "Query.h"
+#include "platform/db/Query.h"
 
 namespace korva::framework {
 

@@ -1,6 +1,6 @@
-#include "SqlText.h"
+#include "framework/SqlText.h"
 
-#include "SqlLexer.h"
+#include "platform/db/SqlLexer.h"
 
 #include <algorithm>
 

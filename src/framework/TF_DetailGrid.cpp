@@ -1,14 +1,14 @@
-#include "TF_DetailGrid.h"
+#include "framework/TF_DetailGrid.h"
 
-#include "Database.h"
-#include "DataControls.h"
-#include "DataSource.h"
-#include "DbError.h"
-#include "Grids.h"
-#include "GridSorting.h"
-#include "Messages.h"
-#include "Translation.h"
-#include "U_KORVA_Controles.h"
+#include "framework/GridSorting.h"
+#include "framework/U_KORVA_Controles.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/Grids.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Translation.h"
 
 #include <QApplication>
 #include <QMenu>

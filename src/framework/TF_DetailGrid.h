@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PlainForms.h"
-#include "Query.h"
-#include "Rights.h"
+#include "framework/PlainForms.h"
+#include "framework/Rights.h"
+#include "platform/db/Query.h"
 
 #include <QPointer>
 

@@ -1,10 +1,11 @@
-#include "TF_EntryGrid.h"
+#include "framework/TF_EntryGrid.h"
 
-#include "GridSorting.h"
-#include "Screen.h"
-#include "SqlText.h"
-#include "TF_FiltroGlobal.h"
-#include "Translation.h"
+#include "framework/GridSorting.h"
+#include "framework/SqlText.h"
+#include "framework/TF_FiltroGlobal.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Translation.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -274,7 +275,7 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget *parent)
     setObjectName(QStringLiteral("F_EntryGrid5"));
     setKeyPreview(false);
 
-    Q_MainTable = new db::Query(QStringLiteral("Data_Base"), this);
+    Q_MainTable = new db::Query(db::DataBaseName, this);
     Q_MainTable->setObjectName(QStringLiteral("MainTable"));
     Q_MainTable->setCachedUpdates(true);
     Q_MainTable->setUpdateObject(&UPD_MainTable);
@@ -289,7 +290,7 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget *parent)
             Ativa_Desativa_Botoes();
     });
 
-    Q_Criterio_Filtro2 = new db::Query(QStringLiteral("Data_Base"), this);
+    Q_Criterio_Filtro2 = new db::Query(db::DataBaseName, this);
     Q_Criterio_Filtro2->setObjectName(QStringLiteral("Q_Criterio_Filtro2"));
     defineCriteriaQuery(*Q_Criterio_Filtro2);
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DataSource.h"
-#include "Grids.h"
-#include "PlainForms.h"
-#include "Query.h"
-#include "Rights.h"
-#include "UpdateSql.h"
+#include "framework/PlainForms.h"
+#include "framework/Rights.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/Grids.h"
 
 #include <QPointer>
 

@@ -1,12 +1,13 @@
-#include "TF_FiltroGlobal.h"
+#include "framework/TF_FiltroGlobal.h"
 
-#include "DataControls.h"
-#include "DataSource.h"
-#include "GridSorting.h"
-#include "Messages.h"
-#include "Screen.h"
-#include "SqlLexer.h"
-#include "SqlText.h"
+#include "framework/GridSorting.h"
+#include "framework/SqlText.h"
+#include "platform/db/Database.h"
+#include "platform/db/SqlLexer.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Screen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -322,7 +323,7 @@ void copyCriteria(db::Query &from, db::Query &to)
 
 TF_FiltroGlobal::TF_FiltroGlobal(QWidget *parent)
     : ui::Form(parent)
-    , Query1(new db::Query(QStringLiteral("Data_Base"), this))
+    , Query1(new db::Query(db::DataBaseName, this))
 {
     setObjectName(QStringLiteral("F_FiltroGlobal"));
     setWindowTitle(QStringLiteral("Filtro"));
@@ -808,8 +809,8 @@ QString TF_FiltroGlobal::AjustaOrdem(const QString &ordem)
 
 TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget *parent)
     : ui::Form(parent)
-    , Q_Criterio(new db::Query(QStringLiteral("Data_Base"), this))
-    , QryTeste(new db::Query(QStringLiteral("Data_Base"), this))
+    , Q_Criterio(new db::Query(db::DataBaseName, this))
+    , QryTeste(new db::Query(db::DataBaseName, this))
 {
     setObjectName(QStringLiteral("F_FiltroGlobal2"));
     setWindowTitle(QStringLiteral("Filtro"));

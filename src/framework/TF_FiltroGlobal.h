@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Controls.h"
-#include "Form.h"
-#include "Query.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
 
 #include <QString>
 #include <QStringList>

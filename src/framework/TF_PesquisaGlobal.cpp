@@ -1,14 +1,15 @@
-#include "TF_PesquisaGlobal.h"
+#include "framework/TF_PesquisaGlobal.h"
 
-#include "Controls.h"
-#include "DatasetModel.h"
-#include "DataSource.h"
-#include "Grids.h"
-#include "Messages.h"
-#include "PlainForms.h"
-#include "Query.h"
-#include "Screen.h"
-#include "SqlText.h"
+#include "framework/PlainForms.h"
+#include "framework/SqlText.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DatasetModel.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/Grids.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Screen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -180,7 +181,7 @@ SearchDialog::SearchDialog(const QString &name, QWidget *parent)
     setMinimumSize(480, 320);
     resize(680, 460);
 
-    Query = new db::Query(QStringLiteral("Data_Base"), this);
+    Query = new db::Query(db::DataBaseName, this);
     Query->setObjectName(QStringLiteral("Query"));
     DataSource1 = new ui::DataSource(Query, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));

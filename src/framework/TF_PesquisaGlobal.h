@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
 #include <QStringList>
 #include <QVariant>

@@ -1,10 +1,10 @@
-#include "U_KORVA_Controles.h"
+#include "framework/U_KORVA_Controles.h"
 
-#include "DataSource.h"
-#include "Grids.h"
-#include "Query.h"
-#include "Screen.h"
-#include "ValueText.h"
+#include "platform/db/Query.h"
+#include "platform/db/ValueText.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/Grids.h"
+#include "platform/ui/Screen.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

@@ -1,9 +1,9 @@
-#include "Library.h"
+#include "library/Library.h"
 
-#include "Guard.h"
-#include "Messages.h"
-#include "Session.h"
-#include "TF_Ordem_Servico.h"
+#include "module/Session.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Messages.h"
+#include "service_orders/TF_Ordem_Servico.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 // Only in the shared library: the start-up block runs when the host loads it.
 
-#include "Guard.h"
-#include "Library.h"
+#include "library/Library.h"
+#include "platform/ui/Guard.h"
 
 #include <QApplication>
 

@@ -1,8 +1,9 @@
-#include "DataModule_Library.h"
+#include "module/DataModule_Library.h"
 
-#include "ModuleSettings.h"
-#include "Query.h"
-#include "Screen.h"
+#include "module/ModuleSettings.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Screen.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -33,7 +34,7 @@ void runSetEmpresa(const QString &databaseName, double empresa)
 
 TDataModule_Library::TDataModule_Library(QObject *parent)
     : QObject(parent)
-    , Database1(QStringLiteral("Data_Base"))
+    , Database1(db::DataBaseName)
 {
     setObjectName(QStringLiteral("DataModule_Library"));
     Database1.setObjectName(QStringLiteral("Database1"));

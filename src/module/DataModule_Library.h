@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Database.h"
-#include "Translation.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Translation.h"
 
 #include <QObject>
 

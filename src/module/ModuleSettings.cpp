@@ -1,4 +1,4 @@
-#include "ModuleSettings.h"
+#include "module/ModuleSettings.h"
 
 #include <QFile>
 #include <QFileInfo>

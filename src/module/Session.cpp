@@ -1,13 +1,13 @@
-#include "Session.h"
+#include "module/Session.h"
 
-#include "DataModule_Library.h"
-#include "Guard.h"
-#include "Messages.h"
-#include "PostgresSuite.h"
-#include "SuiteDatabase.h"
-#include "TF_Erro.h"
-#include "TF_PesquisaGlobal.h"
-#include "U_KORVA.h"
+#include "database/PostgresSuite.h"
+#include "database/SuiteDatabase.h"
+#include "framework/TF_PesquisaGlobal.h"
+#include "module/DataModule_Library.h"
+#include "module/TF_Erro.h"
+#include "module/U_KORVA.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Messages.h"
 
 namespace korva::module {
 

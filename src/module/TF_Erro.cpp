@@ -1,10 +1,11 @@
-#include "TF_Erro.h"
+#include "module/TF_Erro.h"
 
-#include "DbError.h"
-#include "Guard.h"
-#include "Query.h"
-#include "Screen.h"
-#include "TF_ProcessarContabilizacaoInconsistencia.h"
+#include "module/TF_ProcessarContabilizacaoInconsistencia.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Screen.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -27,7 +28,7 @@ const QString accountingMarker = QStringLiteral("CTB_ONLINE");
 
 void runBlock(const QStringList &lines)
 {
-    db::Query query(QStringLiteral("Data_Base"));
+    db::Query query(db::DataBaseName);
     query.setSql(lines.join(QString()));
     query.ExecSQL();
 }
@@ -165,7 +166,7 @@ QString TF_Erro::translatedMessage(const QString &raw)
 {
     // A failing translation must not hide the error: the raw text is shown instead.
     try {
-        db::Query query(QStringLiteral("Data_Base"));
+        db::Query query(db::DataBaseName);
         query.setSql(QStringLiteral("select korva.pkg_erro.mensagem_erro(:1) mensagem from dual"));
         query.paramByName(QStringLiteral("1")).setAsString(raw);
         query.Open();

@@ -1,7 +1,8 @@
-#include "TF_ProcessarContabilizacaoInconsistencia.h"
+#include "module/TF_ProcessarContabilizacaoInconsistencia.h"
 
-#include "U_KORVA.h"
-#include "ValueText.h"
+#include "module/U_KORVA.h"
+#include "platform/db/Database.h"
+#include "platform/db/ValueText.h"
 
 #include <QVBoxLayout>
 
@@ -9,7 +10,7 @@ namespace korva::module {
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget *parent)
     : framework::TF_Single_Form(parent)
-    , Q_Inconsistencia(QStringLiteral("Data_Base"))
+    , Q_Inconsistencia(db::DataBaseName)
     , DS_Inconsistencia(&Q_Inconsistencia)
 {
     setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DataSource.h"
-#include "Grids.h"
-#include "PlainForms.h"
-#include "Query.h"
+#include "framework/PlainForms.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/Grids.h"
 
 namespace korva::module {
 

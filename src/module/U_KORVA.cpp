@@ -1,8 +1,9 @@
-#include "U_KORVA.h"
+#include "module/U_KORVA.h"
 
-#include "DbError.h"
-#include "Params.h"
-#include "Query.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Params.h"
+#include "platform/db/Query.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -10,8 +11,6 @@
 namespace korva {
 
 namespace {
-
-const QString dataBase = QStringLiteral("Data_Base");
 
 // The look-up statement that BuscaValor and BuscaRegistro share.
 QStringList lookupSql(const QString &tabela, const QString &coluna, const QString &colunaChave,
@@ -53,7 +52,7 @@ QString NomeEmpresa(double codigoEmpresa)
 {
     if (codigoEmpresa <= 0)
         return QStringLiteral("<Todas>");
-    db::Query query(dataBase);
+    db::Query query(db::DataBaseName);
     query.setSql(QStringLiteral(
         "select RAZAO_SOCIAL NOME from KORVA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
     query.paramByName(QStringLiteral("empresa")).setAsFloat(codigoEmpresa);
@@ -68,7 +67,7 @@ QString NomeEmpresa(double codigoEmpresa)
 std::optional<QImage> LogotipoEmpresa()
 {
     try {
-        db::Query query(dataBase);
+        db::Query query(db::DataBaseName);
         query.setSql(
             QStringList{QStringLiteral("SELECT LOGOTIPO FROM KORVA_FIS.EMPRESA"),
                         QStringLiteral(" WHERE CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA")});
@@ -86,7 +85,7 @@ std::optional<QImage> LogotipoEmpresa()
 
 QString UsuarioBanco()
 {
-    db::Query query(dataBase);
+    db::Query query(db::DataBaseName);
     query.setSql(QStringLiteral("select user \"USER\" from dual"));
     query.Open();
     return query.fieldByName(QStringLiteral("USER")).asString();
@@ -95,7 +94,7 @@ QString UsuarioBanco()
 QVariant BuscaValor(const QString &tabela, const QString &coluna, const QString &colunaChave,
                     const QVariant &valorChave, const QString &condicao)
 {
-    db::Query query(dataBase);
+    db::Query query(db::DataBaseName);
     query.setSql(lookupSql(tabela, coluna, colunaChave, condicao));
     query.paramByName(QStringLiteral("1")).setAsString(keyText(valorChave));
     query.Open();
@@ -108,7 +107,7 @@ std::unique_ptr<db::Params> BuscaRegistro(const QString &tabela, const QString &
                                           const QString &colunaChave, const QVariant &valorChave,
                                           const QString &condicao)
 {
-    db::Query query(dataBase);
+    db::Query query(db::DataBaseName);
     query.setSql(lookupSql(tabela, colunas, colunaChave, condicao));
     query.paramByName(QStringLiteral("1")).setValue(valorChave);
     query.Open();
@@ -130,7 +129,7 @@ std::unique_ptr<db::Params> BuscaRegistro(const QString &tabela, const QString &
 
 QVariant ValorConfiguracao(const QString &coluna)
 {
-    db::Query query(dataBase);
+    db::Query query(db::DataBaseName);
     query.setSql(QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM KORVA.CONFIG_KORVA"));
     query.Open();
     if (query.isEmpty())
@@ -140,7 +139,7 @@ QVariant ValorConfiguracao(const QString &coluna)
 
 QVariant EmpresaAtual()
 {
-    db::Query query(dataBase);
+    db::Query query(db::DataBaseName);
     query.setSql(QStringLiteral("select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual"));
     query.Open();
     const db::Field empresa = query.fieldByName(QStringLiteral("EMPRESA"));
@@ -149,7 +148,7 @@ QVariant EmpresaAtual()
 
 QDateTime DataServidor()
 {
-    db::Query query(dataBase);
+    db::Query query(db::DataBaseName);
     query.setSql(QStringLiteral("select SYSDATE \"Data\" from DUAL"));
     query.declareFieldType(QStringLiteral("Data"), db::FieldType::DateTime);
     query.Open();
@@ -160,7 +159,7 @@ double ProximoSequencial(const QString &sequencia)
 {
     const QString name = sequencia.trimmed();
     try {
-        db::Query query(dataBase);
+        db::Query query(db::DataBaseName);
         query.setSql(QStringLiteral("SELECT ") + name +
                      QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
         query.Open();
@@ -172,7 +171,7 @@ double ProximoSequencial(const QString &sequencia)
 
 void LimpaClausulaIn(int chave)
 {
-    db::Query query(dataBase);
+    db::Query query(db::DataBaseName);
     query.setSql(QStringLiteral("DELETE KORVA.CLAUSULA_IN WHERE CHAVE = :Chave"));
     query.paramByName(QStringLiteral("Chave")).setAsInteger(chave);
     query.ExecSQL();
@@ -203,7 +202,7 @@ void InsereClausulaIn(int chave, const QVariant &valor)
     default: // Booleans, 64-bit integers, null
         throw db::DbError(QStringLiteral("Tipo de dado inválido!"));
     }
-    db::Query query(dataBase);
+    db::Query query(db::DataBaseName);
     query.setSql(QStringList{QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN ( CHAVE , "), column,
                              QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
     query.paramByName(QStringLiteral("CHAVE")).setAsInteger(chave);
@@ -249,7 +248,7 @@ QVariant Se(const QVariant &condicao, const QVariant &seVerdadeiro, const QVaria
 
 QString LeParametrosSessao()
 {
-    db::Query query(dataBase);
+    db::Query query(db::DataBaseName);
     query.setSql(QStringLiteral(
         "select * from korva.korva_session where name like '*BDE*%' order by n_value"));
     query.Open();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "U_KORVA_Controles.h"
+#include "framework/U_KORVA_Controles.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -52,7 +52,6 @@ QString TrocaTexto(const QString &texto, const QString &procura, const QString &
 void TrocaTextoSQL(db::Query &query, const QString &procura, const QString &troca);
 
 QVariant Se(const QVariant &condicao, const QVariant &seVerdadeiro, const QVariant &seFalso);
-
 
 // The host's connection parameters, read once: the rows are deleted after reading.
 QString LeParametrosSessao();

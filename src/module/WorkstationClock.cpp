@@ -1,6 +1,6 @@
-#include "WorkstationClock.h"
+#include "module/WorkstationClock.h"
 
-#include "DayCount.h"
+#include "platform/db/DayCount.h"
 
 namespace korva::module {
 

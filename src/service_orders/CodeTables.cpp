@@ -1,11 +1,12 @@
-#include "CodeTables.h"
+#include "service_orders/CodeTables.h"
 
-#include "CodeTablesStatements.h"
-#include "Controls.h"
-#include "Messages.h"
-#include "ScreenParts.h"
-#include "U_KORVA.h"
-#include "U_KORVA_Controles.h"
+#include "framework/U_KORVA_Controles.h"
+#include "module/U_KORVA.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Messages.h"
+#include "service_orders/CodeTablesStatements.h"
+#include "service_orders/ScreenParts.h"
 
 #include <QFormLayout>
 
@@ -16,8 +17,6 @@ namespace korva::service_orders {
 namespace sql = code_table_sql;
 
 namespace {
-
-const QString dataBase = QStringLiteral("Data_Base");
 
 CodeTable maintenanceTypes()
 {
@@ -152,7 +151,7 @@ CodeTableBrowse::CodeTableBrowse(const CodeTable &table, QWidget *parent)
     setObjectName(table.browseName);
     setWindowTitle(table.browseCaption);
 
-    query_ = new db::Query(dataBase, this);
+    query_ = new db::Query(db::DataBaseName, this);
     query_->setObjectName(table.queryName);
     query_->setSql(sql::browse(table));
     query_->setCachedUpdates(true);
@@ -215,7 +214,7 @@ void CodeTableBrowse::newRowDefaults(db::Query &q)
         if (table_.codeFromHighest) {
             qint64 code = 0;
             try {
-                db::Query highest(dataBase);
+                db::Query highest(db::DataBaseName);
                 highest.setSql(sql::nextRiskCode());
                 highest.Open();
                 code = highest.fieldByName(QStringLiteral("sequencial_codigo_risco")).asInteger();
@@ -243,7 +242,7 @@ void CodeTableBrowse::checkRiskCode(db::Query &q)
 {
     bool taken = true;
     try {
-        db::Query other(dataBase);
+        db::Query other(db::DataBaseName);
         other.setSql(sql::countOtherRisksWithCode());
         other.paramByName(QStringLiteral("CODIGO_RISCO"))
             .setValue(q.fieldByName(QStringLiteral("CODIGO_RISCO")).value());

@@ -1,6 +1,6 @@
-#include "CodeTablesStatements.h"
+#include "service_orders/CodeTablesStatements.h"
 
-#include "CodeTables.h"
+#include "service_orders/CodeTables.h"
 
 namespace korva::service_orders::code_table_sql {
 

@@ -2,7 +2,7 @@
 
 // The statements of the code tables' windows (CodeTables), in the suite's Oracle dialect.
 
-#include "UpdateSql.h"
+#include "platform/db/UpdateSql.h"
 
 #include <QString>
 

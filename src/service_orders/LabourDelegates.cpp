@@ -1,7 +1,7 @@
-#include "LabourDelegates.h"
+#include "service_orders/LabourDelegates.h"
 
-#include "Guard.h"
-#include "Query.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Guard.h"
 
 #include <QComboBox>
 #include <QCompleter>

@@ -1,4 +1,4 @@
-#include "OrdemServicoTexts.h"
+#include "service_orders/OrdemServicoTexts.h"
 
 #include <QRegularExpression>
 

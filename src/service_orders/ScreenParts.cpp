@@ -1,13 +1,13 @@
-#include "ScreenParts.h"
+#include "service_orders/ScreenParts.h"
 
-#include "Controls.h"
-#include "DataControls.h"
-#include "DataSource.h"
-#include "Guard.h"
-#include "Session.h"
-#include "Messages.h"
-#include "Query.h"
-#include "TF_PesquisaGlobal.h"
+#include "framework/TF_PesquisaGlobal.h"
+#include "module/Session.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Messages.h"
 
 #include <QGridLayout>
 #include <QPalette>

@@ -1,10 +1,10 @@
-#include "TF_Item_Servico_Terceiro.h"
+#include "service_orders/TF_Item_Servico_Terceiro.h"
 
-#include "DataControls.h"
-#include "DataSource.h"
-#include "ScreenParts.h"
-#include "TF_Item_Servico_TerceiroStatements.h"
-#include "U_KORVA.h"
+#include "module/U_KORVA.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/DataSource.h"
+#include "service_orders/ScreenParts.h"
+#include "service_orders/TF_Item_Servico_TerceiroStatements.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

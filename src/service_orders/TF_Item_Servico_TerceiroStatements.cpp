@@ -1,4 +1,4 @@
-#include "TF_Item_Servico_TerceiroStatements.h"
+#include "service_orders/TF_Item_Servico_TerceiroStatements.h"
 
 namespace korva::service_orders::item_servico_terceiro_sql {
 

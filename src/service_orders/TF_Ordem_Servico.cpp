@@ -1,16 +1,17 @@
-#include "TF_Ordem_Servico.h"
+#include "service_orders/TF_Ordem_Servico.h"
 
-#include "Guard.h"
-#include "Messages.h"
-#include "OrdemServicoTexts.h"
-#include "Screen.h"
-#include "SqlText.h"
-#include "TF_Ordem_Servico_Detalhe.h"
-#include "TF_Ordem_ServicoStatements.h"
-#include "Translation.h"
-#include "U_KORVA.h"
-#include "ValueText.h"
-#include "WorkstationClock.h"
+#include "framework/SqlText.h"
+#include "module/U_KORVA.h"
+#include "module/WorkstationClock.h"
+#include "platform/db/Database.h"
+#include "platform/db/ValueText.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Translation.h"
+#include "service_orders/OrdemServicoTexts.h"
+#include "service_orders/TF_Ordem_Servico_Detalhe.h"
+#include "service_orders/TF_Ordem_ServicoStatements.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -114,9 +115,8 @@ TF_Ordem_Servico::TF_Ordem_Servico(QWidget *parent)
 
 void TF_Ordem_Servico::buildQueries()
 {
-    const QString base = QStringLiteral("Data_Base");
 
-    Q_Ordem_Servico = new db::Query(base, this);
+    Q_Ordem_Servico = new db::Query(db::DataBaseName, this);
     Q_Ordem_Servico->setObjectName(QStringLiteral("Q_Ordem_Servico"));
     Q_Ordem_Servico->setSql(sql::initialList());
     Q_Ordem_Servico->setCachedUpdates(true);
@@ -130,11 +130,11 @@ void TF_Ordem_Servico::buildQueries()
     DS_Ordem_Servico->setObjectName(QStringLiteral("DS_Ordem_Servico"));
     connectOrders();
 
-    Q_Troca = new db::Query(base, this);
+    Q_Troca = new db::Query(db::DataBaseName, this);
     Q_Troca->setObjectName(QStringLiteral("Q_Troca"));
     Q_Troca->setSql(sql::locateList());
 
-    Q_Empresa = new db::Query(base, this);
+    Q_Empresa = new db::Query(db::DataBaseName, this);
     Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
     Q_Empresa->setSql(sql::companies());
 }
@@ -552,7 +552,7 @@ void TF_Ordem_Servico::buildToolBar()
         addButton(QStringLiteral("btnRequisicao"), QStringLiteral("&Requisição"),
                   QStringLiteral("Abrir Requisição de Materiais"), QStyle::SP_DirOpenIcon);
 
-    // The popup's own command; the base's filter and print entries do not apply here.
+    // The popup's own command; the db::DataBaseName's filter and print entries do not apply here.
     Exibir1 = addPressingItem(PopupMenu1, QStringLiteral("Exibir1"), QStringLiteral("Exibir"),
                               QKeySequence(Qt::Key_F3), B_Filtro);
     Filtro1->setVisible(false);
@@ -564,7 +564,7 @@ void TF_Ordem_Servico::buildToolBar()
 void TF_Ordem_Servico::layOutToolBar()
 {
     // Left to right: the record commands, Localizar, the order actions and leave, with a
-    // divider between the groups. The base's print button stays out of sight.
+    // divider between the groups. The db::DataBaseName's print button stays out of sight.
     QToolBar *bar = toolBar();
     const auto actionOf = [bar](QWidget *button) -> QAction * {
         for (QAction *action : bar->actions()) {
@@ -613,7 +613,7 @@ void TF_Ordem_Servico::fillCompanies()
 
 void TF_Ordem_Servico::formShow()
 {
-    // The base opens the list with the first text: every company until the first Localizar.
+    // The db::DataBaseName opens the list with the first text: every company until the first Localizar.
     TF_EntryGrid2::formShow();
     fillFieldCombo();
     fillCompanies();

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "DataControls.h"
-#include "DataSource.h"
-#include "Grids.h"
-#include "NumEdit.h"
-#include "Query.h"
-#include "TF_EntryGrid.h"
-#include "Translation.h"
-#include "UpdateSql.h"
+#include "framework/NumEdit.h"
+#include "framework/TF_EntryGrid.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/Grids.h"
+#include "platform/ui/Translation.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "TF_Ordem_ServicoStatements.h"
+#include "service_orders/TF_Ordem_ServicoStatements.h"
 
 namespace korva::service_orders::ordem_servico_sql {
 

@@ -1,15 +1,15 @@
-#include "TF_Ordem_Servico_Detalhe.h"
+#include "service_orders/TF_Ordem_Servico_Detalhe.h"
 
-#include "CodeTables.h"
-#include "LabourDelegates.h"
-#include "Messages.h"
-#include "OrdemServicoTexts.h"
-#include "ScreenParts.h"
-#include "TF_Ordem_Servico.h"
-#include "TF_Ordem_Servico_DetalheStatements.h"
-#include "TF_Procedimento_Padrao.h"
-#include "TF_Servico_Terceiro.h"
-#include "U_KORVA.h"
+#include "module/U_KORVA.h"
+#include "platform/ui/Messages.h"
+#include "service_orders/CodeTables.h"
+#include "service_orders/LabourDelegates.h"
+#include "service_orders/OrdemServicoTexts.h"
+#include "service_orders/ScreenParts.h"
+#include "service_orders/TF_Ordem_Servico.h"
+#include "service_orders/TF_Ordem_Servico_DetalheStatements.h"
+#include "service_orders/TF_Procedimento_Padrao.h"
+#include "service_orders/TF_Servico_Terceiro.h"
 
 #include <QApplication>
 #include <QFont>

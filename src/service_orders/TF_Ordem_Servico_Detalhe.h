@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DataControls.h"
-#include "DataSource.h"
-#include "Grids.h"
-#include "Query.h"
-#include "TF_DetailGrid.h"
-#include "UpdateSql.h"
+#include "framework/TF_DetailGrid.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/Grids.h"
 
 #include <QHash>
 #include <QStringList>

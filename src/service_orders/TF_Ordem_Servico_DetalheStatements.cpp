@@ -1,4 +1,4 @@
-#include "TF_Ordem_Servico_DetalheStatements.h"
+#include "service_orders/TF_Ordem_Servico_DetalheStatements.h"
 
 namespace korva::service_orders::ordem_servico_detalhe_sql {
 

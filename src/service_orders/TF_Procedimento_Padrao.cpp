@@ -1,10 +1,11 @@
-#include "TF_Procedimento_Padrao.h"
+#include "service_orders/TF_Procedimento_Padrao.h"
 
-#include "Controls.h"
-#include "Messages.h"
-#include "ScreenParts.h"
-#include "TF_Procedimento_PadraoStatements.h"
-#include "U_KORVA.h"
+#include "module/U_KORVA.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Messages.h"
+#include "service_orders/ScreenParts.h"
+#include "service_orders/TF_Procedimento_PadraoStatements.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -18,7 +19,6 @@ namespace sql = procedimento_padrao_sql;
 
 namespace {
 
-const QString dataBase = QStringLiteral("Data_Base");
 const QString procedureKey = QStringLiteral("SEQUENCIAL_PROCEDIMENTO_PADRAO");
 const QString stepKey = QStringLiteral("SEQUENCIAL_PROC_PADRAO_ITEM");
 
@@ -121,7 +121,7 @@ void TF_Procedimento_Padrao_Detalhe::buildFields(ui::DataSource &DS_Procedimento
 // The steps: read for the procedure on show, written by the step window on its own.
 void TF_Procedimento_Padrao_Detalhe::prepareSteps()
 {
-    Q_EtapasProcedimento = new db::Query(dataBase, this);
+    Q_EtapasProcedimento = new db::Query(db::DataBaseName, this);
     Q_EtapasProcedimento->setObjectName(QStringLiteral("Q_EtapasProcedimento"));
     Q_EtapasProcedimento->setSql(sql::steps());
     UpdateSQL_EtapasProcedimento.insertSql = sql::insertStep();

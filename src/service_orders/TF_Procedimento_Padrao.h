@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CodeTables.h"
+#include "service_orders/CodeTables.h"
 
 class QGroupBox;
 

@@ -1,4 +1,4 @@
-#include "TF_Procedimento_PadraoStatements.h"
+#include "service_orders/TF_Procedimento_PadraoStatements.h"
 
 namespace korva::service_orders::procedimento_padrao_sql {
 

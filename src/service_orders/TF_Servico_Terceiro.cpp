@@ -1,13 +1,13 @@
-#include "TF_Servico_Terceiro.h"
+#include "service_orders/TF_Servico_Terceiro.h"
 
-#include "DataControls.h"
-#include "DataSource.h"
-#include "FormatFloat.h"
-#include "Grids.h"
-#include "ScreenParts.h"
-#include "TF_Item_Servico_Terceiro.h"
-#include "TF_Servico_TerceiroStatements.h"
-#include "U_KORVA.h"
+#include "module/U_KORVA.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/FormatFloat.h"
+#include "platform/ui/Grids.h"
+#include "service_orders/ScreenParts.h"
+#include "service_orders/TF_Item_Servico_Terceiro.h"
+#include "service_orders/TF_Servico_TerceiroStatements.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

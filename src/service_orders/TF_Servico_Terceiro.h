@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TF_DetailGrid.h"
+#include "framework/TF_DetailGrid.h"
 
 #include <QPointer>
 

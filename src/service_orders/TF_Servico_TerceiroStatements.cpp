@@ -1,4 +1,4 @@
-#include "TF_Servico_TerceiroStatements.h"
+#include "service_orders/TF_Servico_TerceiroStatements.h"
 
 namespace korva::service_orders::servico_terceiro_sql {
 

@@ -1,9 +1,9 @@
-#include "DemoData.h"
+#include "database/DemoData.h"
 
-#include "DbError.h"
-#include "Passwords.h"
+#include "database/Passwords.h"
+#include "database/SuiteDatabase.h"
+#include "platform/db/DbError.h"
 #include "SuiteConnection.h"
-#include "SuiteDatabase.h"
 #include "TempDir.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "ErrorMessages.h"
+#include "database/ErrorMessages.h"
 
-#include "DbError.h"
 #include "ErrorMessageCases.h"
+#include "platform/db/DbError.h"
 #include "SuiteBackends.h"
 
 #include <gtest/gtest.h>

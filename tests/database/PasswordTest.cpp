@@ -1,7 +1,7 @@
-#include "DbError.h"
-#include "Passwords.h"
+#include "database/Passwords.h"
+#include "database/SuiteDatabase.h"
+#include "platform/db/DbError.h"
 #include "SuiteConnection.h"
-#include "SuiteDatabase.h"
 #include "TempDir.h"
 
 #include <QFile>

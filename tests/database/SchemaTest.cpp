@@ -1,8 +1,8 @@
-#include "DbError.h"
-#include "Query.h"
-#include "SqlScript.h"
+#include "database/SqlScript.h"
+#include "database/SuiteDatabase.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "SuiteBackends.h"
-#include "SuiteDatabase.h"
 
 #include <QDateTime>
 

@@ -1,17 +1,17 @@
 // The suite database on a PostgreSQL server next to the embedded one: the two schemas agree,
 // users are the server's roles, the demo data are the same, and two sessions share the rows.
-#include "Database.h"
-#include "DbError.h"
-#include "DemoData.h"
-#include "Passwords.h"
-#include "PostgresBackend.h"
-#include "PostgresSuite.h"
-#include "Query.h"
-#include "SchemaCheck.h"
+#include "database/DemoData.h"
+#include "database/Passwords.h"
+#include "database/PostgresSuite.h"
+#include "database/SchemaCheck.h"
+#include "database/SuiteDatabase.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/PostgresBackend.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
 #include "SqliteConnection.h"
 #include "SuiteBackends.h"
-#include "SuiteDatabase.h"
-#include "UpdateSql.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -1,5 +1,5 @@
-#include "DbError.h"
-#include "Query.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "SuiteBackends.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "SuiteBackends.h"
 
-#include "PostgresSuite.h"
-#include "SuiteDatabase.h"
+#include "database/PostgresSuite.h"
+#include "database/SuiteDatabase.h"
 
 #include <QUuid>
 

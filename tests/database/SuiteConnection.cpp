@@ -1,6 +1,6 @@
 #include "SuiteConnection.h"
 
-#include "SuiteDatabase.h"
+#include "database/SuiteDatabase.h"
 
 #include <QUuid>
 

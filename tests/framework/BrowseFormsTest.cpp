@@ -1,13 +1,14 @@
-#include "DataSource.h"
 #include "FormFixture.h"
-#include "Grids.h"
-#include "Guard.h"
-#include "ModalResult.h"
-#include "Query.h"
-#include "SqlText.h"
+#include "framework/SqlText.h"
+#include "framework/TF_EntryGrid.h"
+#include "framework/TF_FiltroGlobal.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/Grids.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/ModalResult.h"
 #include "StatementLog.h"
-#include "TF_EntryGrid.h"
-#include "TF_FiltroGlobal.h"
 #include "WindowShot.h"
 
 #include <QAction>
@@ -95,7 +96,7 @@ public:
     {
         setObjectName(QStringLiteral("F_ItemList2"));
         setWindowTitle(QStringLiteral("Itens de manutenção"));
-        Q_Itens = new db::Query(QStringLiteral("Data_Base"), this);
+        Q_Itens = new db::Query(db::DataBaseName, this);
         Q_Itens->setSql(sql);
         if (Q_Itens->params().find(QStringLiteral("minimo")))
             Q_Itens->paramByName(QStringLiteral("minimo")).setAsFloat(40);
@@ -286,7 +287,7 @@ TEST_F(BrowseForms, SortTheDatabaseRefusesLeavesTheListAsItWas)
 TEST_F(BrowseForms, TitleSortOfAnotherDatasetLeavesTheFilterOrderingAlone)
 {
     ItemList2 form;
-    db::Query detail(QStringLiteral("Data_Base"));
+    db::Query detail(db::DataBaseName);
     detail.setSql(base);
     ui::DataSource source(&detail);
     auto *grid = new ui::DBGrid(form.clientArea());

@@ -1,8 +1,9 @@
 #include "FormFixture.h"
-#include "ModalResult.h"
-#include "SqlText.h"
+#include "framework/SqlText.h"
+#include "framework/TF_FiltroGlobal.h"
+#include "platform/db/Database.h"
+#include "platform/ui/ModalResult.h"
 #include "StatementLog.h"
-#include "TF_FiltroGlobal.h"
 #include "WindowShot.h"
 
 #include <QCheckBox>
@@ -72,7 +73,7 @@ protected:
     {
         FormFixture::SetUp();
         ASSERT_EQ(base, itemSql());
-        list = std::make_unique<db::Query>(QStringLiteral("Data_Base"));
+        list = std::make_unique<db::Query>(db::DataBaseName);
         list->setSql(base);
         list->Open();
     }
@@ -112,7 +113,7 @@ protected:
     // The grid filter's criteria as the browse form remembers them, copied into the dialog.
     void remember(TF_FiltroGlobal2 &dialog, const std::vector<QStringList> &rows)
     {
-        db::Query memory(QStringLiteral("Data_Base"));
+        db::Query memory(db::DataBaseName);
         framework::defineCriteriaQuery(memory);
         memory.Open();
         for (const QStringList &row : rows) {
@@ -421,7 +422,7 @@ TEST_F(FilterBuilders, FaultyOrHostileConditionIsRefusedAndTheListKeepsItsRows)
     } else {
         EXPECT_EQ(dialogs.texts().size(), 1);
     }
-    db::Query next(QStringLiteral("Data_Base"));
+    db::Query next(db::DataBaseName);
     next.setSql(QStringLiteral("SELECT KORVA_MAN.SQ_FILTRO_TESTE.NEXTVAL N FROM DUAL"));
     next.Open();
     EXPECT_EQ(next.field(0).asInteger(), 1) << "the filter consumed a sequence value";
@@ -696,7 +697,7 @@ TEST_F(FilterBuilders, GridRowsTakeDefaultsAndTheValuesFollowTheOperator)
     list->setSql(gridBase());
     list->Open();
     TF_FiltroGlobal2 dialog;
-    db::Query memory(QStringLiteral("Data_Base"));
+    db::Query memory(db::DataBaseName);
     framework::defineCriteriaQuery(memory);
     test::StatementLog log(qtConnectionName());
 

@@ -1,6 +1,6 @@
 #include "FormFixture.h"
 
-#include "SuiteDatabase.h"
+#include "database/SuiteDatabase.h"
 
 namespace korva::test {
 

@@ -1,6 +1,6 @@
-#include "PlainForms.h"
+#include "framework/PlainForms.h"
 
-#include "NumEdit.h"
+#include "framework/NumEdit.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 

@@ -1,10 +1,10 @@
-#include "DataSource.h"
 #include "FormFixture.h"
-#include "Grids.h"
-#include "ModalRunner.h"
-#include "Query.h"
-#include "SqlText.h"
-#include "TF_PesquisaGlobal.h"
+#include "framework/SqlText.h"
+#include "framework/TF_PesquisaGlobal.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/Grids.h"
+#include "platform/ui/ModalRunner.h"
 #include "WindowShot.h"
 
 #include <QAction>

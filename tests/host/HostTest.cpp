@@ -1,9 +1,9 @@
 // The host program as a user starts it: a real process, a real demo database, a PNG read back.
 
-#include "DemoData.h"
-#include "PostgresSuite.h"
+#include "database/DemoData.h"
+#include "database/PostgresSuite.h"
+#include "database/SuiteDatabase.h"
 #include "ScratchDatabase.h"
-#include "SuiteDatabase.h"
 #include "TempDir.h"
 
 #include <QImage>

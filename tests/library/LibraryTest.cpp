@@ -1,20 +1,21 @@
 // The module as the host sees it: the exported functions on a real database file.
 
-#include "Library.h"
+#include "library/Library.h"
 
-#include "DataModule_Library.h"
-#include "DbError.h"
-#include "Guard.h"
+#include "database/Passwords.h"
+#include "framework/PlainForms.h"
+#include "framework/TF_PesquisaGlobal.h"
 #include "HostFixture.h"
-#include "Passwords.h"
-#include "PlainForms.h"
-#include "Session.h"
+#include "module/DataModule_Library.h"
+#include "module/Session.h"
+#include "module/TF_Erro.h"
+#include "module/U_KORVA.h"
+#include "module/WorkstationClock.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/Guard.h"
 #include "ScriptedDialogs.h"
-#include "TF_Erro.h"
-#include "TF_Ordem_Servico.h"
-#include "TF_PesquisaGlobal.h"
-#include "U_KORVA.h"
-#include "WorkstationClock.h"
+#include "service_orders/TF_Ordem_Servico.h"
 
 #include <QApplication>
 #include <QUuid>
@@ -231,7 +232,7 @@ TEST_P(LibraryTest, LibExitClosesOpenWindowsThenFreesTheGlobalsInOrder)
                            QStringLiteral("F_Erro"), QStringLiteral("DataModule_Library")}));
     EXPECT_FALSE(hookAliveWhenErrorWindowFreed);
     EXPECT_FALSE(module::sessionCreated());
-    EXPECT_EQ(db::Database::find(QStringLiteral("Data_Base")), nullptr);
+    EXPECT_EQ(db::Database::find(db::DataBaseName), nullptr);
     // The host's connection was only borrowed: it still works.
     EXPECT_EQ(host.host().value(QStringLiteral("SELECT COUNT(*) N FROM KORVA_FIS.EMPRESA")).toInt(),
               1);

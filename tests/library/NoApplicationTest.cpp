@@ -1,12 +1,12 @@
 // A host that calls the module before it has made an application object of its own; this
 // executable's main makes none.
 
-#include "DataModule_Library.h"
 #include "HostFixture.h"
-#include "Library.h"
-#include "Query.h"
-#include "Session.h"
-#include "TF_Ordem_Servico.h"
+#include "library/Library.h"
+#include "module/DataModule_Library.h"
+#include "module/Session.h"
+#include "platform/db/Query.h"
+#include "service_orders/TF_Ordem_Servico.h"
 
 #include <QApplication>
 

@@ -1,17 +1,18 @@
 // Errors no handler caught, from a button of a window to the error window.
 
-#include "Controls.h"
-#include "DataModule_Library.h"
-#include "Guard.h"
+#include "framework/PlainForms.h"
 #include "HostFixture.h"
-#include "StatementLog.h"
-#include "PlainForms.h"
-#include "Query.h"
-#include "Screen.h"
+#include "module/DataModule_Library.h"
+#include "module/Session.h"
+#include "module/TF_Erro.h"
+#include "module/TF_ProcessarContabilizacaoInconsistencia.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Screen.h"
 #include "ScriptedDialogs.h"
-#include "Session.h"
-#include "TF_Erro.h"
-#include "TF_ProcessarContabilizacaoInconsistencia.h"
+#include "StatementLog.h"
 #include "WindowShot.h"
 
 #include <QApplication>
@@ -47,7 +48,7 @@ protected:
         ui::SpeedButton *button =
             form.addButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"));
         ui::onClick(button, [sql] {
-            db::Query query(QStringLiteral("Data_Base"));
+            db::Query query(db::DataBaseName);
             query.setSql(sql);
             query.ExecSQL();
         });

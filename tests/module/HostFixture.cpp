@@ -1,10 +1,10 @@
 #include "HostFixture.h"
 
-#include "DayCount.h"
-#include "PostgresSuite.h"
-#include "Query.h"
-#include "SqliteBackend.h"
-#include "SuiteDatabase.h"
+#include "database/PostgresSuite.h"
+#include "database/SuiteDatabase.h"
+#include "platform/db/DayCount.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqliteBackend.h"
 
 #include <QSqlDatabase>
 

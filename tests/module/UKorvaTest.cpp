@@ -1,10 +1,10 @@
-#include "DbError.h"
-#include "Params.h"
-#include "Query.h"
+#include "database/SuiteDatabase.h"
+#include "module/U_KORVA.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Params.h"
+#include "platform/db/Query.h"
 #include "SqliteConnection.h"
-#include "SuiteDatabase.h"
 #include "TempDir.h"
-#include "U_KORVA.h"
 
 #include <QBuffer>
 

@@ -1,14 +1,14 @@
 // The routines of U_KORVA that work on windows and on a query's current row.
 
-#include "Controls.h"
-#include "DataControls.h"
-#include "DataSource.h"
-#include "Grids.h"
-#include "NumEdit.h"
-#include "Query.h"
+#include "framework/NumEdit.h"
+#include "module/U_KORVA.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/Grids.h"
 #include "SqliteConnection.h"
 #include "TempDir.h"
-#include "U_KORVA.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

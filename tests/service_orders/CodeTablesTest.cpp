@@ -1,4 +1,4 @@
-#include "CodeTables.h"
+#include "service_orders/CodeTables.h"
 
 #include "ServiceOrderFixture.h"
 #include "WindowShot.h"

@@ -1,5 +1,5 @@
+#include "service_orders/TF_Procedimento_Padrao.h"
 #include "ServiceOrderFixture.h"
-#include "TF_Procedimento_Padrao.h"
 #include "WindowShot.h"
 
 #include <QApplication>

@@ -1,13 +1,13 @@
 #include "ServiceOrderFixture.h"
 
-#include "Guard.h"
-#include "ModalResult.h"
-#include "Query.h"
-#include "Session.h"
+#include "module/Session.h"
+#include "module/WorkstationClock.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/ModalResult.h"
+#include "service_orders/TF_Ordem_Servico.h"
+#include "service_orders/TF_Ordem_Servico_Detalhe.h"
 #include "TestConnection.h"
-#include "TF_Ordem_Servico.h"
-#include "TF_Ordem_Servico_Detalhe.h"
-#include "WorkstationClock.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DataSource.h"
-#include "Grids.h"
 #include "HostFixture.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/Grids.h"
 #include "ScriptedDialogs.h"
 
 #include <QAbstractItemDelegate>

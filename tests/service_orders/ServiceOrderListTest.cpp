@@ -1,13 +1,13 @@
 // The service-order list driven from the module's entry on the plant of the fixture.
 
-#include "DbError.h"
-#include "ModalResult.h"
-#include "OrdemServicoTexts.h"
-#include "PlainForms.h"
+#include "framework/PlainForms.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/ModalResult.h"
+#include "service_orders/OrdemServicoTexts.h"
+#include "service_orders/TF_Ordem_Servico.h"
+#include "service_orders/TF_Ordem_Servico_Detalhe.h"
 #include "ServiceOrderFixture.h"
 #include "StatementLog.h"
-#include "TF_Ordem_Servico.h"
-#include "TF_Ordem_Servico_Detalhe.h"
 #include "WindowShot.h"
 
 #include <QAbstractItemModel>

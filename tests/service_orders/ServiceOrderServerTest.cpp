@@ -1,17 +1,17 @@
 // The service-order screens' main paths on each backend, on the fixture's plant. The server's
 // clock is real on PostgreSQL: every date range is set here, never taken from "today".
 
-#include "CodeTables.h"
-#include "DataControls.h"
-#include "Grids.h"
-#include "Guard.h"
-#include "ModalResult.h"
-#include "Query.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/Grids.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/ModalResult.h"
+#include "service_orders/CodeTables.h"
+#include "service_orders/TF_Item_Servico_Terceiro.h"
+#include "service_orders/TF_Ordem_Servico.h"
+#include "service_orders/TF_Ordem_Servico_Detalhe.h"
+#include "service_orders/TF_Servico_Terceiro.h"
 #include "ServiceOrderFixture.h"
-#include "TF_Item_Servico_Terceiro.h"
-#include "TF_Ordem_Servico.h"
-#include "TF_Ordem_Servico_Detalhe.h"
-#include "TF_Servico_Terceiro.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemModel>

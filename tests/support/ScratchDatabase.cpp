@@ -1,8 +1,8 @@
 #include "ScratchDatabase.h"
 
-#include "DbError.h"
-#include "OracleTranslator.h"
-#include "PostgresBackend.h"
+#include "platform/db/DbError.h"
+#include "platform/db/OracleTranslator.h"
+#include "platform/db/PostgresBackend.h"
 #include "SqliteConnection.h"
 
 #include <QSqlDatabase>

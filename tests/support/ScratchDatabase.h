@@ -2,6 +2,7 @@
 
 #include "TempDir.h"
 #include "TestConnection.h"
+#include "platform/db/Database.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -42,7 +43,7 @@ class PostgresConnection : public TestConnection
 {
 public:
     PostgresConnection(const QString &databaseName, const QString &user = {},
-                       const QString &dbName = QStringLiteral("Data_Base"));
+                       const QString &dbName = db::DataBaseName);
 };
 
 // An empty database of one backend for one test, removed at the end. On PostgreSQL it has
@@ -62,7 +63,7 @@ public:
     // On SQLite `user` is the connection's user name ("DEMO" when empty); on PostgreSQL see
     // PostgresConnection.
     std::unique_ptr<TestConnection>
-    connect(const QString &user = {}, const QString &databaseName = QStringLiteral("Data_Base"));
+    connect(const QString &user = {}, const QString &databaseName = db::DataBaseName);
 
 private:
     BackendKind kind_;

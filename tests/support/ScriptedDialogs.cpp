@@ -1,6 +1,6 @@
 #include "ScriptedDialogs.h"
 
-#include "ModalResult.h"
+#include "platform/ui/ModalResult.h"
 
 namespace korva::test {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Messages.h"
-#include "ModalRunner.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <QDialog>
 #include <QStringList>

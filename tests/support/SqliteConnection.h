@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestConnection.h"
+#include "platform/db/Database.h"
 
 namespace korva::test {
 
@@ -10,7 +11,7 @@ class SqliteConnection : public TestConnection
 {
 public:
     explicit SqliteConnection(const QString &file, const QString &user = QStringLiteral("DEMO"),
-                              const QString &databaseName = QStringLiteral("Data_Base"));
+                              const QString &databaseName = db::DataBaseName);
 };
 
 } // namespace korva::test

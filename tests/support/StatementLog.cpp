@@ -1,6 +1,6 @@
 #include "StatementLog.h"
 
-#include "SqliteBackend.h"
+#include "platform/db/SqliteBackend.h"
 
 #include <QSqlDatabase>
 

@@ -1,6 +1,6 @@
 #include "TestConnection.h"
 
-#include "Query.h"
+#include "platform/db/Query.h"
 
 #include <QSqlDatabase>
 

@@ -1,6 +1,6 @@
-#include "Backend.h"
+#include "platform/db/Backend.h"
 
-#include "DbError.h"
+#include "platform/db/DbError.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OracleTranslator.h"
+#include "platform/db/OracleTranslator.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,8 +1,8 @@
-#include "Database.h"
+#include "platform/db/Database.h"
 
-#include "DbError.h"
-#include "PostgresBackend.h"
-#include "SqliteBackend.h"
+#include "platform/db/DbError.h"
+#include "platform/db/PostgresBackend.h"
+#include "platform/db/SqliteBackend.h"
 
 #include <QFile>
 #include <QHash>

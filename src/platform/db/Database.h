@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Backend.h"
+#include "platform/db/Backend.h"
 
 #include <QObject>
 #include <QSet>
@@ -11,6 +11,9 @@
 
 namespace korva::db {
 
+// The name of the module's one connection, which every statement names (ignoring case).
+inline constexpr QLatin1String DataBaseName("Data_Base");
+
 // A named connection ("Data_Base"). It either borrows an open Qt SQL connection from the host
 // (attach) or logs in by itself with its parameter list, and then runs afterConnect.
 // Names compare case-insensitively; statements find their connection by name.
@@ -19,7 +22,7 @@ class Database : public QObject
     Q_OBJECT
 
 public:
-    explicit Database(const QString &name = QStringLiteral("Data_Base"), QObject *parent = nullptr);
+    explicit Database(const QString &name = db::DataBaseName, QObject *parent = nullptr);
     ~Database() override;
 
     static Database *find(const QString &name);

@@ -1,4 +1,4 @@
-#include "DayCount.h"
+#include "platform/db/DayCount.h"
 
 #include <QAtomicInt>
 

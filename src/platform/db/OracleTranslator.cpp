@@ -68,9 +68,9 @@
 // MERGE, DECLARE, := and any other statement inside a block, SELECT ... INTO, and a ';'
 // that would start a second statement.
 
-#include "OracleTranslator.h"
+#include "platform/db/OracleTranslator.h"
 
-#include "DbError.h"
+#include "platform/db/DbError.h"
 
 #include <QMutexLocker>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SqlLexer.h"
+#include "platform/db/SqlLexer.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,6 +1,6 @@
-#include "Params.h"
+#include "platform/db/Params.h"
 
-#include "DbError.h"
+#include "platform/db/DbError.h"
 
 namespace korva::db {
 

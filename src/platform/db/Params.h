@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Backend.h"
+#include "platform/db/Backend.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "PostgresBackend.h"
+#include "platform/db/PostgresBackend.h"
 
-#include "DayCount.h"
-#include "DbError.h"
-#include "DriverHandle.h"
+#include "platform/db/DayCount.h"
+#include "platform/db/DbError.h"
+#include "platform/db/DriverHandle.h"
 
 #include <QDateTime>
 #include <QFile>

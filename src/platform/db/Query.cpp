@@ -1,10 +1,10 @@
-#include "Query.h"
+#include "platform/db/Query.h"
 
-#include "Database.h"
-#include "DayCount.h"
-#include "DbError.h"
-#include "SqlLexer.h"
-#include "ValueText.h"
+#include "platform/db/Database.h"
+#include "platform/db/DayCount.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlLexer.h"
+#include "platform/db/ValueText.h"
 
 #include <algorithm>
 
@@ -127,7 +127,7 @@ void Field::setValue(const QVariant &value)
 // Query: text, parameters, open and close
 
 Query::Query(QObject *parent)
-    : Query(QStringLiteral("Data_Base"), parent)
+    : Query(db::DataBaseName, parent)
 {}
 
 Query::Query(const QString &databaseName, QObject *parent)

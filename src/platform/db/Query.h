@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Backend.h"
-#include "Params.h"
-#include "UpdateSql.h"
+#include "platform/db/Backend.h"
+#include "platform/db/Params.h"
+#include "platform/db/UpdateSql.h"
 
 #include <QDateTime>
 #include <QHash>

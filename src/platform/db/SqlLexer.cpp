@@ -1,4 +1,4 @@
-#include "SqlLexer.h"
+#include "platform/db/SqlLexer.h"
 
 #include <QStringList>
 

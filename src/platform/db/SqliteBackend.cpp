@@ -1,10 +1,10 @@
-#include "SqliteBackend.h"
+#include "platform/db/SqliteBackend.h"
 
-#include "DayCount.h"
-#include "DbError.h"
-#include "DriverHandle.h"
-#include "SqliteFunctions.h"
-#include "SqliteFunctionSupport.h"
+#include "platform/db/DayCount.h"
+#include "platform/db/DbError.h"
+#include "platform/db/DriverHandle.h"
+#include "platform/db/SqliteFunctions.h"
+#include "platform/db/SqliteFunctionSupport.h"
 
 #include <QHash>
 #include <QSqlDriver>

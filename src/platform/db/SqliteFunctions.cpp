@@ -18,11 +18,11 @@
 // in and an empty result goes out as NULL. Lengths and positions count characters, not bytes.
 // Numbers print with '.' as the decimal character and ',' as the group separator.
 
-#include "SqliteFunctions.h"
+#include "platform/db/SqliteFunctions.h"
 
-#include "DayCount.h"
-#include "DbError.h"
-#include "SqliteFunctionSupport.h"
+#include "platform/db/DayCount.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqliteFunctionSupport.h"
 
 #include <QDateTime>
 #include <QString>

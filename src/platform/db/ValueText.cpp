@@ -1,7 +1,7 @@
-#include "ValueText.h"
+#include "platform/db/ValueText.h"
 
-#include "DayCount.h"
-#include "DbError.h"
+#include "platform/db/DayCount.h"
+#include "platform/db/DbError.h"
 
 #include <QLocale>
 

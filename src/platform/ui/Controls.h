@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Guard.h"
+#include "platform/ui/Guard.h"
 
 #include <QAbstractButton>
 #include <QAction>

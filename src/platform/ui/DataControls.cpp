@@ -1,9 +1,9 @@
-#include "DataControls.h"
+#include "platform/ui/DataControls.h"
 
-#include "DatasetModel.h"
-#include "DataSource.h"
-#include "Guard.h"
-#include "ValueText.h"
+#include "platform/db/ValueText.h"
+#include "platform/ui/DatasetModel.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/Guard.h"
 
 #include <QApplication>
 #include <QButtonGroup>

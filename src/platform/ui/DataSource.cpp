@@ -1,6 +1,6 @@
-#include "DataSource.h"
+#include "platform/ui/DataSource.h"
 
-#include "Query.h"
+#include "platform/db/Query.h"
 
 namespace korva::ui {
 

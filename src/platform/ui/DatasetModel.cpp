@@ -1,8 +1,8 @@
-#include "DatasetModel.h"
+#include "platform/ui/DatasetModel.h"
 
-#include "Guard.h"
-#include "Query.h"
-#include "ValueText.h"
+#include "platform/db/Query.h"
+#include "platform/db/ValueText.h"
+#include "platform/ui/Guard.h"
 
 namespace korva::ui {
 

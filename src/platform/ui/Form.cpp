@@ -1,7 +1,7 @@
-#include "Form.h"
+#include "platform/ui/Form.h"
 
-#include "Guard.h"
-#include "ModalRunner.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModalResult.h"
+#include "platform/ui/ModalResult.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "FormatFloat.h"
+#include "platform/ui/FormatFloat.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -1,11 +1,11 @@
-#include "Grids.h"
+#include "platform/ui/Grids.h"
 
-#include "DatasetModel.h"
-#include "DataSource.h"
-#include "FormatFloat.h"
-#include "Guard.h"
-#include "Translation.h"
-#include "ValueText.h"
+#include "platform/db/ValueText.h"
+#include "platform/ui/DatasetModel.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/FormatFloat.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Translation.h"
 
 #include <QApplication>
 #include <QHeaderView>

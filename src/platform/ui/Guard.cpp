@@ -1,7 +1,7 @@
-#include "Guard.h"
+#include "platform/ui/Guard.h"
 
-#include "DbError.h"
-#include "Messages.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/Messages.h"
 
 namespace korva::ui {
 

@@ -1,6 +1,6 @@
-#include "Messages.h"
+#include "platform/ui/Messages.h"
 
-#include "ModalRunner.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
-#include "ModalRunner.h"
+#include "platform/ui/ModalRunner.h"
 
-#include "ModalResult.h"
+#include "platform/ui/ModalResult.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "Translation.h"
+#include "platform/ui/Translation.h"
 
 #include <QFile>
 #include <QTextStream>

@@ -1,8 +1,8 @@
-#include "Database.h"
-#include "DbError.h"
-#include "Query.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqliteBackend.h"
 #include "ScratchDatabase.h"
-#include "SqliteBackend.h"
 #include "SqliteConnection.h"
 #include "TempDir.h"
 
@@ -768,7 +768,7 @@ TEST(DatabaseConnection, OwnLoginRunsAfterConnectAndFailsWithIt)
         test::SqliteConnection creator(file, QStringLiteral("DEMO"), QStringLiteral("creator"));
         creator.database().execute(QStringLiteral("CREATE TABLE KORVA.T (N NUMBER)"));
     }
-    db::Database own(QStringLiteral("Data_Base"));
+    db::Database own(db::DataBaseName);
     own.setParams({QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=planner")});
     EXPECT_EQ(own.param(QStringLiteral("user name")), QStringLiteral("planner"));
 

@@ -1,6 +1,6 @@
-#include "SqliteFunctions.h"
+#include "platform/db/SqliteFunctions.h"
 
-#include "DayCount.h"
+#include "platform/db/DayCount.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,12 +1,12 @@
 // Runs every case of translations.txt on each backend: the Oracle text must become the
 // backend's text, and that text must run on a real suite database with the rows the case
 // expects.
-#include "DbError.h"
-#include "PostgresSuite.h"
-#include "Query.h"
+#include "database/PostgresSuite.h"
+#include "database/SuiteDatabase.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqliteBackend.h"
 #include "ScratchDatabase.h"
-#include "SqliteBackend.h"
-#include "SuiteDatabase.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
-#include "DataControls.h"
+#include "platform/ui/DataControls.h"
 
-#include "DbError.h"
-#include "Guard.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/Guard.h"
 #include "UiFixture.h"
 
 using namespace korva;

@@ -1,13 +1,13 @@
 // The toolkit's forms, guard, dialogs and translations, driven offscreen.
 
-#include "Controls.h"
-#include "Form.h"
-#include "Guard.h"
-#include "Messages.h"
-#include "ModalRunner.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/Translation.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
-#include "Translation.h"
 
 #include <QApplication>
 #include <QFile>

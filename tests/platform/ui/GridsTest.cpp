@@ -1,10 +1,10 @@
-#include "Grids.h"
+#include "platform/ui/Grids.h"
 
-#include "DatasetModel.h"
-#include "DbError.h"
-#include "FormatFloat.h"
-#include "Guard.h"
-#include "Translation.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/DatasetModel.h"
+#include "platform/ui/FormatFloat.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Translation.h"
 #include "UiFixture.h"
 
 #include <QAbstractItemModelTester>

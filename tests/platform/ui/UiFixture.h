@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DataSource.h"
-#include "Query.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataSource.h"
 #include "ScriptedDialogs.h"
 #include "SqliteConnection.h"
 #include "TempDir.h"
