@@ -84,11 +84,11 @@ RecordForm::RecordForm(const Texts &texts, QWidget *parent)
     setSizeable(true);
     setKeyPreview(true);
 
-    B_Novo = addButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"), texts.novoHint,
+    B_Novo = addButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"), texts.newHint,
                        QStyle::SP_FileIcon);
-    B_Grava = addButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"), texts.gravaHint,
+    B_Grava = addButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"), texts.saveHint,
                         QStyle::SP_DialogSaveButton);
-    B_Sair = addLeaveButton(QStringLiteral("&Sair"), texts.sairHint);
+    B_Sair = addLeaveButton(QStringLiteral("&Sair"), texts.exitHint);
     ui::onClick(B_Novo, [this] { B_NovoClick(); });
     ui::onClick(B_Grava, [this] { B_GravaClick(); });
 

@@ -74,7 +74,7 @@ public:
 protected:
     struct Texts
     {
-        QString novoHint, gravaHint, sairHint;
+        QString newHint, saveHint, exitHint;
     };
     RecordForm(const Texts &texts, QWidget *parent);
 

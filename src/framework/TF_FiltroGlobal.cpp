@@ -69,7 +69,7 @@ constexpr int columnWidth = 200;
 constexpr int operatorWidth = 130;
 constexpr int valueWidth = 160;
 
-const QStringList operadores = {
+const QStringList operatorNames = {
     QStringLiteral("CONTENDO"), QStringLiteral("DENTRO"),      QStringLiteral("DIFERENTE"),
     QStringLiteral("ENTRE"),    QStringLiteral("FINALIZADO"),  QStringLiteral("IGUAL"),
     QStringLiteral("INICIADO"), QStringLiteral("MAIOR"),       QStringLiteral("MAIOR IGUAL"),
@@ -648,7 +648,7 @@ bool TF_FiltroGlobal::buildCommand()
     } else {
         test += QStringLiteral(" where 1 = 0");
     }
-    if (const QString order = ordemTexto(); !order.isEmpty()) {
+    if (const QString order = orderingText(); !order.isEmpty()) {
         const QString ordering = u'\n' + orderByMarker + QStringLiteral("\n order by ") + order;
         command += ordering;
         test += ordering;
@@ -754,7 +754,7 @@ void TF_FiltroGlobal::removeOrder()
     delete ListFieldOrderSelect->takeItem(ListFieldOrderSelect->row(item));
 }
 
-QString TF_FiltroGlobal::ordemTexto() const
+QString TF_FiltroGlobal::orderingText() const
 {
     QStringList items;
     for (int i = 0; i < ListFieldOrderSelect->count(); ++i) {
@@ -768,7 +768,7 @@ QString TF_FiltroGlobal::ordemTexto() const
     return AjustaOrdem(items.join(QStringLiteral(", ")));
 }
 
-QStringList TF_FiltroGlobal::ordemItens(const QString &ordem)
+QStringList TF_FiltroGlobal::orderingItems(const QString &ordem)
 {
     QStringList items;
     for (const QString &text : commaSeparated(ordem)) {
@@ -920,37 +920,37 @@ QWidget *TF_FiltroGlobal2::buildGridHeading(QWidget *grid)
 // chooses or types into the criterion shown there.
 QWidget *TF_FiltroGlobal2::buildCriteriaRow(int i, QWidget *grid)
 {
-    Linha &linha = linhas_[size_t(i)];
-    linha.panel = new QWidget(grid);
-    linha.panel->setObjectName(QStringLiteral("Linha%1").arg(i + 1));
-    linha.panel->setAutoFillBackground(true);
-    auto *rowLayout = new QHBoxLayout(linha.panel);
+    CriteriaRow &criteriaRow = criteriaRows_[size_t(i)];
+    criteriaRow.panel = new QWidget(grid);
+    criteriaRow.panel->setObjectName(QStringLiteral("Linha%1").arg(i + 1));
+    criteriaRow.panel->setAutoFillBackground(true);
+    auto *rowLayout = new QHBoxLayout(criteriaRow.panel);
     rowLayout->setContentsMargins(6, 3, 6, 3);
     rowLayout->setSpacing(6);
 
-    linha.DBComboBox3 = new QComboBox(linha.panel);
-    linha.DBComboBox3->setObjectName(QStringLiteral("DBComboBox3"));
-    linha.DBComboBox3->addItems({QStringLiteral("E"), QStringLiteral("OU")});
-    linha.DBComboBox3->setFixedWidth(connectorWidth);
-    linha.DBComboBox1 = new QComboBox(linha.panel);
-    linha.DBComboBox1->setObjectName(QStringLiteral("DBComboBox1"));
-    linha.DBComboBox1->setFixedWidth(columnWidth);
-    linha.DBComboBox2 = new QComboBox(linha.panel);
-    linha.DBComboBox2->setObjectName(QStringLiteral("DBComboBox2"));
-    linha.DBComboBox2->addItems(operadores);
-    linha.DBComboBox2->setFixedWidth(operatorWidth);
-    linha.DBEdit1 = new QLineEdit(linha.panel);
-    linha.DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
-    linha.DBEdit1->setMaxLength(40);
-    linha.DBEdit1->setMinimumWidth(valueWidth);
-    linha.DBEdit2 = new QLineEdit(linha.panel);
-    linha.DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
-    linha.DBEdit2->setMaxLength(40);
-    linha.DBEdit2->setMinimumWidth(valueWidth);
+    criteriaRow.DBComboBox3 = new QComboBox(criteriaRow.panel);
+    criteriaRow.DBComboBox3->setObjectName(QStringLiteral("DBComboBox3"));
+    criteriaRow.DBComboBox3->addItems({QStringLiteral("E"), QStringLiteral("OU")});
+    criteriaRow.DBComboBox3->setFixedWidth(connectorWidth);
+    criteriaRow.DBComboBox1 = new QComboBox(criteriaRow.panel);
+    criteriaRow.DBComboBox1->setObjectName(QStringLiteral("DBComboBox1"));
+    criteriaRow.DBComboBox1->setFixedWidth(columnWidth);
+    criteriaRow.DBComboBox2 = new QComboBox(criteriaRow.panel);
+    criteriaRow.DBComboBox2->setObjectName(QStringLiteral("DBComboBox2"));
+    criteriaRow.DBComboBox2->addItems(operatorNames);
+    criteriaRow.DBComboBox2->setFixedWidth(operatorWidth);
+    criteriaRow.DBEdit1 = new QLineEdit(criteriaRow.panel);
+    criteriaRow.DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
+    criteriaRow.DBEdit1->setMaxLength(40);
+    criteriaRow.DBEdit1->setMinimumWidth(valueWidth);
+    criteriaRow.DBEdit2 = new QLineEdit(criteriaRow.panel);
+    criteriaRow.DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
+    criteriaRow.DBEdit2->setMaxLength(40);
+    criteriaRow.DBEdit2->setMinimumWidth(valueWidth);
 
     for (QWidget *control :
-         std::initializer_list<QWidget *>{linha.DBComboBox3, linha.DBComboBox1, linha.DBComboBox2,
-                                          linha.DBEdit1, linha.DBEdit2}) {
+         std::initializer_list<QWidget *>{criteriaRow.DBComboBox3, criteriaRow.DBComboBox1, criteriaRow.DBComboBox2,
+                                          criteriaRow.DBEdit1, criteriaRow.DBEdit2}) {
         QSizePolicy policy = control->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
         control->setSizePolicy(policy);
@@ -958,17 +958,17 @@ QWidget *TF_FiltroGlobal2::buildCriteriaRow(int i, QWidget *grid)
         rowLayout->addWidget(control, qobject_cast<QLineEdit *>(control) ? 1 : 0);
     }
 
-    connect(linha.DBComboBox3, &QComboBox::activated, this,
-            [this, i](int) { store(i, fConector, linhas_[size_t(i)].DBComboBox3->currentText()); });
-    connect(linha.DBComboBox1, &QComboBox::activated, this,
-            [this, i](int) { store(i, fCampo, linhas_[size_t(i)].DBComboBox1->currentText()); });
-    connect(linha.DBComboBox2, &QComboBox::activated, this,
-            [this, i](int) { store(i, fOperador, linhas_[size_t(i)].DBComboBox2->currentText()); });
-    connect(linha.DBEdit1, &QLineEdit::textEdited, this,
+    connect(criteriaRow.DBComboBox3, &QComboBox::activated, this,
+            [this, i](int) { store(i, fConector, criteriaRows_[size_t(i)].DBComboBox3->currentText()); });
+    connect(criteriaRow.DBComboBox1, &QComboBox::activated, this,
+            [this, i](int) { store(i, fCampo, criteriaRows_[size_t(i)].DBComboBox1->currentText()); });
+    connect(criteriaRow.DBComboBox2, &QComboBox::activated, this,
+            [this, i](int) { store(i, fOperador, criteriaRows_[size_t(i)].DBComboBox2->currentText()); });
+    connect(criteriaRow.DBEdit1, &QLineEdit::textEdited, this,
             [this, i](const QString &text) { store(i, fValor1, text); });
-    connect(linha.DBEdit2, &QLineEdit::textEdited, this,
+    connect(criteriaRow.DBEdit2, &QLineEdit::textEdited, this,
             [this, i](const QString &text) { store(i, fValor2, text); });
-    return linha.panel;
+    return criteriaRow.panel;
 }
 
 void TF_FiltroGlobal2::connectCommands()
@@ -992,7 +992,7 @@ void TF_FiltroGlobal2::connectCommands()
 
 TF_FiltroGlobal2::~TF_FiltroGlobal2() = default;
 
-QString TF_FiltroGlobal2::operadorSql(const QString &operador)
+QString TF_FiltroGlobal2::operatorSql(const QString &operador)
 {
     static const QHash<QString, QString> map = {
         {QStringLiteral("ENTRE"), QStringLiteral("BETWEEN")},
@@ -1021,9 +1021,9 @@ void TF_FiltroGlobal2::Filtro(db::Query *MTable)
     for (const db::ColumnInfo &column : columns_)
         columnNames_.append(column.name);
     CampoDefault = columnNames_.value(0);
-    for (Linha &linha : linhas_) {
-        linha.DBComboBox1->clear();
-        linha.DBComboBox1->addItems(columnNames_);
+    for (CriteriaRow &criteriaRow : criteriaRows_) {
+        criteriaRow.DBComboBox1->clear();
+        criteriaRow.DBComboBox1->addItems(columnNames_);
     }
 
     if (!Q_Criterio->isOpen())
@@ -1033,7 +1033,7 @@ void TF_FiltroGlobal2::Filtro(db::Query *MTable)
     OK = false;
     showRows();
     if (!Q_Criterio->isEmpty())
-        linhas_[0].DBComboBox1->setFocus();
+        criteriaRows_[0].DBComboBox1->setFocus();
     else
         B_Insere->setFocus();
     ShowModal();
@@ -1083,7 +1083,7 @@ QStringList TF_FiltroGlobal2::criteriaLines(QStringList &ordering)
         const QString conector = Q_Criterio->fieldByName(fConector).asString().trimmed();
         const QString campo = Q_Criterio->fieldByName(fCampo).asString().trimmed();
         const QString operador = Q_Criterio->fieldByName(fOperador).asString().trimmed();
-        if (campo.isEmpty() || operadorSql(operador).isEmpty()) {
+        if (campo.isEmpty() || operatorSql(operador).isEmpty()) {
             setCurrentRow(row);
             refuse(criteriaError + u'\n' +
                    QStringLiteral("Escolha o campo e o operador da linha %1.").arg(row + 1));
@@ -1105,7 +1105,7 @@ QStringList TF_FiltroGlobal2::criteriaLines(QStringList &ordering)
                                    : conector == u"OU" ? QStringLiteral("OR")
                                                        : QStringLiteral("AND");
         QString line =
-            connective + QStringLiteral("  ") + quotedName(campo) + u' ' + operadorSql(operador);
+            connective + QStringLiteral("  ") + quotedName(campo) + u' ' + operatorSql(operador);
         if (!value.isEmpty())
             line += u' ' + value;
         lines.append(line);
@@ -1200,7 +1200,7 @@ void TF_FiltroGlobal2::insertRow()
     showRows();
     const int visible = Q_Criterio->recNo() - top_;
     if (visible >= 0 && visible < visibleRows)
-        linhas_[size_t(visible)].DBComboBox1->setFocus();
+        criteriaRows_[size_t(visible)].DBComboBox1->setFocus();
 }
 
 void TF_FiltroGlobal2::deleteRow()
@@ -1212,7 +1212,7 @@ void TF_FiltroGlobal2::deleteRow()
     showRows();
     const int visible = Q_Criterio->recNo() - top_;
     if (visible >= 0 && visible < visibleRows)
-        linhas_[size_t(visible)].DBComboBox1->setFocus();
+        criteriaRows_[size_t(visible)].DBComboBox1->setFocus();
     else
         B_Insere->setFocus();
 }
@@ -1255,18 +1255,18 @@ void TF_FiltroGlobal2::showRows()
 
 void TF_FiltroGlobal2::showRow(int visibleRow)
 {
-    Linha &linha = linhas_[size_t(visibleRow)];
+    CriteriaRow &criteriaRow = criteriaRows_[size_t(visibleRow)];
     const int row = top_ + visibleRow;
     const bool present = Q_Criterio->isOpen() && row < Q_Criterio->recordCount();
     const bool current = present && row == Q_Criterio->recNo();
 
-    QPalette palette = linha.panel->palette();
+    QPalette palette = criteriaRow.panel->palette();
     palette.setColor(QPalette::Window,
                      current ? QColor(0xDD, 0xE8, 0xF6) : this->palette().color(QPalette::Window));
-    linha.panel->setPalette(palette);
+    criteriaRow.panel->setPalette(palette);
 
     for (QWidget *control : std::initializer_list<QWidget *>{
-             linha.DBComboBox3, linha.DBComboBox1, linha.DBComboBox2, linha.DBEdit1, linha.DBEdit2})
+             criteriaRow.DBComboBox3, criteriaRow.DBComboBox1, criteriaRow.DBComboBox2, criteriaRow.DBEdit1, criteriaRow.DBEdit2})
         control->setVisible(present);
     if (!present)
         return;
@@ -1277,24 +1277,24 @@ void TF_FiltroGlobal2::showRow(int visibleRow)
     };
     const QString operador = text(fOperador);
     showing_ = true;
-    linha.DBComboBox3->setCurrentIndex(text(fConector) == u"OU" ? 1 : 0);
-    linha.DBComboBox3->setEnabled(row > 0); // the first criterion joins nothing
+    criteriaRow.DBComboBox3->setCurrentIndex(text(fConector) == u"OU" ? 1 : 0);
+    criteriaRow.DBComboBox3->setEnabled(row > 0); // the first criterion joins nothing
     const QString campo = text(fCampo);
-    int index = linha.DBComboBox1->findText(campo, Qt::MatchFixedString);
+    int index = criteriaRow.DBComboBox1->findText(campo, Qt::MatchFixedString);
     if (index < 0 && !campo.isEmpty()) { // remembered from another statement: still shown
-        linha.DBComboBox1->addItem(campo);
-        index = linha.DBComboBox1->count() - 1;
+        criteriaRow.DBComboBox1->addItem(campo);
+        index = criteriaRow.DBComboBox1->count() - 1;
     }
-    linha.DBComboBox1->setCurrentIndex(index);
-    linha.DBComboBox2->setCurrentIndex(operadores.indexOf(operador));
-    if (const QString value = text(fValor1); linha.DBEdit1->text() != value)
-        linha.DBEdit1->setText(value);
-    if (const QString value = text(fValor2); linha.DBEdit2->text() != value)
-        linha.DBEdit2->setText(value);
-    linha.DBEdit1->setEnabled(operador != u"NULO");
+    criteriaRow.DBComboBox1->setCurrentIndex(index);
+    criteriaRow.DBComboBox2->setCurrentIndex(operatorNames.indexOf(operador));
+    if (const QString value = text(fValor1); criteriaRow.DBEdit1->text() != value)
+        criteriaRow.DBEdit1->setText(value);
+    if (const QString value = text(fValor2); criteriaRow.DBEdit2->text() != value)
+        criteriaRow.DBEdit2->setText(value);
+    criteriaRow.DBEdit1->setEnabled(operador != u"NULO");
     const bool between = operador == u"ENTRE";
-    linha.DBEdit2->setEnabled(between);
-    linha.DBEdit2->setCursor(between ? Qt::IBeamCursor : Qt::ForbiddenCursor);
+    criteriaRow.DBEdit2->setEnabled(between);
+    criteriaRow.DBEdit2->setCursor(between ? Qt::IBeamCursor : Qt::ForbiddenCursor);
     showing_ = false;
 }
 
@@ -1328,9 +1328,9 @@ bool TF_FiltroGlobal2::eventFilter(QObject *watched, QEvent *event)
         }
     }
     for (int i = 0; i < visibleRows; ++i) {
-        const Linha &linha = linhas_[size_t(i)];
-        QWidget *controls[] = {linha.DBComboBox3, linha.DBComboBox1, linha.DBComboBox2,
-                               linha.DBEdit1, linha.DBEdit2};
+        const CriteriaRow &criteriaRow = criteriaRows_[size_t(i)];
+        QWidget *controls[] = {criteriaRow.DBComboBox3, criteriaRow.DBComboBox1, criteriaRow.DBComboBox2,
+                               criteriaRow.DBEdit1, criteriaRow.DBEdit2};
         const auto found = std::find(std::begin(controls), std::end(controls), watched);
         if (found == std::end(controls))
             continue;
@@ -1351,7 +1351,7 @@ bool TF_FiltroGlobal2::eventFilter(QObject *watched, QEvent *event)
             if (step != 0 && target >= 0 && target < Q_Criterio->recordCount()) {
                 const int column = int(found - std::begin(controls));
                 setCurrentRow(target);
-                const Linha &to = linhas_[size_t(target - top_)];
+                const CriteriaRow &to = criteriaRows_[size_t(target - top_)];
                 QWidget *next[] = {to.DBComboBox3, to.DBComboBox1, to.DBComboBox2, to.DBEdit1,
                                    to.DBEdit2};
                 QWidget *focus = next[column]->isEnabled() ? next[column] : to.DBComboBox1;

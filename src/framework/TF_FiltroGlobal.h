@@ -68,10 +68,10 @@ public:
 
     // The ordering as the statement writes it: comma-separated, a name that is not a plain
     // identifier in double quotes, " desc" after the quotes.
-    QString ordemTexto() const;
+    QString orderingText() const;
     // The list items of such an ordering text ("CODIGO, \"DESCRICAO\" desc" gives CODIGO and
     // "DESCRICAO desc"): names without their quotes, " desc" kept.
-    static QStringList ordemItens(const QString &ordem);
+    static QStringList orderingItems(const QString &ordem);
     // Moves " desc" out of quoted items: "\"VALOR desc\"" becomes "\"VALOR\" desc".
     static QString AjustaOrdem(const QString &ordem);
 
@@ -148,12 +148,12 @@ public:
     bool TestaCriterio(db::Query &query, bool hasCriteria);
 
     // The statement's operator for each operator of the grid.
-    static QString operadorSql(const QString &operador);
+    static QString operatorSql(const QString &operador);
 
     static constexpr int visibleRows = 8;
 
     // One row of the control grid; its controls carry the component names of the row.
-    struct Linha
+    struct CriteriaRow
     {
         QWidget *panel = nullptr;
         QComboBox *DBComboBox3 = nullptr; // connector
@@ -162,7 +162,7 @@ public:
         QLineEdit *DBEdit1 = nullptr;
         QLineEdit *DBEdit2 = nullptr;
     };
-    const Linha &linha(int visibleRow) const { return linhas_.at(size_t(visibleRow)); }
+    const CriteriaRow &criteriaRow(int visibleRow) const { return criteriaRows_.at(size_t(visibleRow)); }
     int firstShownRow() const { return top_; }
 
     ui::SpeedButton *B_Insere;
@@ -201,7 +201,7 @@ private:
     QStringList columnNames_;
     std::vector<db::ColumnInfo> columns_;
     QStringList sqlLines_;
-    std::array<Linha, visibleRows> linhas_;
+    std::array<CriteriaRow, visibleRows> criteriaRows_;
     QScrollBar *scroll_;
     int top_ = 0;
     bool showing_ = false;

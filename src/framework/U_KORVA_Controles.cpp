@@ -95,7 +95,7 @@ void LocalizaNoGrid(ui::DBGrid *grid, QChar tecla)
     }
 }
 
-void HabilitaControles(QWidget *container, bool habilita)
+void HabilitaControles(QWidget *container, bool enable)
 {
     if (!container)
         return;
@@ -106,11 +106,11 @@ void HabilitaControles(QWidget *container, bool habilita)
         if (control->isWindow())
             continue;
         if (!isSingleControl(control) && hasChildWidgets(control))
-            HabilitaControles(control, habilita);
+            HabilitaControles(control, enable);
         if (isPlainOrDataEdit(control))
-            static_cast<QLineEdit *>(control)->setReadOnly(!habilita);
+            static_cast<QLineEdit *>(control)->setReadOnly(!enable);
         else if (takesEnabled(control))
-            control->setEnabled(habilita);
+            control->setEnabled(enable);
     }
 }
 

@@ -19,7 +19,7 @@ namespace korva {
 // read-only); RegistroAlterado tells whether the current row of a query in edit or insert
 // state holds a change.
 void LocalizaNoGrid(ui::DBGrid *grid, QChar tecla);
-void HabilitaControles(QWidget *container, bool habilita);
+void HabilitaControles(QWidget *container, bool enable);
 bool RegistroAlterado(db::Query *query);
 
 } // namespace korva

@@ -13,13 +13,13 @@ namespace korva {
 namespace {
 
 // The look-up statement that BuscaValor and BuscaRegistro share.
-QStringList lookupSql(const QString &tabela, const QString &coluna, const QString &colunaChave,
-                      const QString &condicao)
+QStringList lookupSql(const QString &table, const QString &column, const QString &keyColumn,
+                      const QString &condition)
 {
-    QStringList sql{QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela +
-                    QStringLiteral(" WHERE ") + colunaChave + QStringLiteral(" = :1")};
-    if (!condicao.isEmpty())
-        sql << QStringLiteral("AND (") + condicao + QStringLiteral(")");
+    QStringList sql{QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table +
+                    QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = :1")};
+    if (!condition.isEmpty())
+        sql << QStringLiteral("AND (") + condition + QStringLiteral(")");
     return sql;
 }
 
@@ -48,14 +48,14 @@ bool TemPermissao(const QString &, const QString &)
     return true;
 }
 
-QString NomeEmpresa(double codigoEmpresa)
+QString NomeEmpresa(double companyCode)
 {
-    if (codigoEmpresa <= 0)
+    if (companyCode <= 0)
         return QStringLiteral("<Todas>");
     db::Query query(db::DataBaseName);
     query.setSql(QStringLiteral(
         "select RAZAO_SOCIAL NOME from KORVA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
-    query.paramByName(QStringLiteral("empresa")).setAsFloat(codigoEmpresa);
+    query.paramByName(QStringLiteral("empresa")).setAsFloat(companyCode);
     query.Open();
     QString name = query.fieldByName(QStringLiteral("NOME")).asString();
     // Only a to z: accented letters stay as stored.
@@ -91,25 +91,25 @@ QString UsuarioBanco()
     return query.fieldByName(QStringLiteral("USER")).asString();
 }
 
-QVariant BuscaValor(const QString &tabela, const QString &coluna, const QString &colunaChave,
-                    const QVariant &valorChave, const QString &condicao)
+QVariant BuscaValor(const QString &table, const QString &column, const QString &keyColumn,
+                    const QVariant &keyValue, const QString &condition)
 {
     db::Query query(db::DataBaseName);
-    query.setSql(lookupSql(tabela, coluna, colunaChave, condicao));
-    query.paramByName(QStringLiteral("1")).setAsString(keyText(valorChave));
+    query.setSql(lookupSql(table, column, keyColumn, condition));
+    query.paramByName(QStringLiteral("1")).setAsString(keyText(keyValue));
     query.Open();
     if (query.isEmpty())
         return {};
     return query.field(0).value();
 }
 
-std::unique_ptr<db::Params> BuscaRegistro(const QString &tabela, const QString &colunas,
-                                          const QString &colunaChave, const QVariant &valorChave,
-                                          const QString &condicao)
+std::unique_ptr<db::Params> BuscaRegistro(const QString &table, const QString &columns,
+                                          const QString &keyColumn, const QVariant &keyValue,
+                                          const QString &condition)
 {
     db::Query query(db::DataBaseName);
-    query.setSql(lookupSql(tabela, colunas, colunaChave, condicao));
-    query.paramByName(QStringLiteral("1")).setValue(valorChave);
+    query.setSql(lookupSql(table, columns, keyColumn, condition));
+    query.paramByName(QStringLiteral("1")).setValue(keyValue);
     query.Open();
     if (query.isEmpty())
         return nullptr;
@@ -127,14 +127,14 @@ std::unique_ptr<db::Params> BuscaRegistro(const QString &tabela, const QString &
     return result;
 }
 
-QVariant ValorConfiguracao(const QString &coluna)
+QVariant ValorConfiguracao(const QString &column)
 {
     db::Query query(db::DataBaseName);
-    query.setSql(QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM KORVA.CONFIG_KORVA"));
+    query.setSql(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM KORVA.CONFIG_KORVA"));
     query.Open();
     if (query.isEmpty())
         return {};
-    return query.fieldByName(coluna).value();
+    return query.fieldByName(column).value();
 }
 
 QVariant EmpresaAtual()
@@ -169,18 +169,18 @@ double ProximoSequencial(const QString &sequencia)
     }
 }
 
-void LimpaClausulaIn(int chave)
+void LimpaClausulaIn(int key)
 {
     db::Query query(db::DataBaseName);
     query.setSql(QStringLiteral("DELETE KORVA.CLAUSULA_IN WHERE CHAVE = :Chave"));
-    query.paramByName(QStringLiteral("Chave")).setAsInteger(chave);
+    query.paramByName(QStringLiteral("Chave")).setAsInteger(key);
     query.ExecSQL();
 }
 
-void InsereClausulaIn(int chave, const QVariant &valor)
+void InsereClausulaIn(int key, const QVariant &value)
 {
     QString column;
-    switch (valor.isNull() ? QMetaType::UnknownType : valor.typeId()) {
+    switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Int:
@@ -205,45 +205,45 @@ void InsereClausulaIn(int chave, const QVariant &valor)
     db::Query query(db::DataBaseName);
     query.setSql(QStringList{QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN ( CHAVE , "), column,
                              QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
-    query.paramByName(QStringLiteral("CHAVE")).setAsInteger(chave);
+    query.paramByName(QStringLiteral("CHAVE")).setAsInteger(key);
     // Numbers and dates keep their type: their text would depend on the workstation.
-    if (valor.typeId() == QMetaType::QDate)
-        query.paramByName(QStringLiteral("DADOS")).setAsDateTime(valor.toDate().startOfDay());
-    else if (valor.typeId() == QMetaType::QDateTime)
-        query.paramByName(QStringLiteral("DADOS")).setAsDateTime(valor.toDateTime());
-    else if (valor.typeId() == QMetaType::QString)
-        query.paramByName(QStringLiteral("DADOS")).setAsString(valor.toString());
+    if (value.typeId() == QMetaType::QDate)
+        query.paramByName(QStringLiteral("DADOS")).setAsDateTime(value.toDate().startOfDay());
+    else if (value.typeId() == QMetaType::QDateTime)
+        query.paramByName(QStringLiteral("DADOS")).setAsDateTime(value.toDateTime());
+    else if (value.typeId() == QMetaType::QString)
+        query.paramByName(QStringLiteral("DADOS")).setAsString(value.toString());
     else
-        query.paramByName(QStringLiteral("DADOS")).setAsFloat(valor.toDouble());
+        query.paramByName(QStringLiteral("DADOS")).setAsFloat(value.toDouble());
     query.ExecSQL();
 }
 
-QString TrocaTexto(const QString &texto, const QString &procura, const QString &troca)
+QString TrocaTexto(const QString &text, const QString &search, const QString &replacement)
 {
-    if (procura.isEmpty())
-        return texto;
+    if (search.isEmpty())
+        return text;
     QString result;
     qsizetype from = 0;
-    for (qsizetype at; (at = texto.indexOf(procura, from, Qt::CaseSensitive)) >= 0;) {
-        result += QStringView(texto).mid(from, at - from);
-        result += troca;
-        from = at + procura.size(); // the replacement is never searched again
+    for (qsizetype at; (at = text.indexOf(search, from, Qt::CaseSensitive)) >= 0;) {
+        result += QStringView(text).mid(from, at - from);
+        result += replacement;
+        from = at + search.size(); // the replacement is never searched again
     }
-    result += QStringView(texto).mid(from);
+    result += QStringView(text).mid(from);
     return result;
 }
 
-void TrocaTextoSQL(db::Query &query, const QString &procura, const QString &troca)
+void TrocaTextoSQL(db::Query &query, const QString &search, const QString &replacement)
 {
     QStringList lines;
     for (const QString &line : query.sql())
-        lines << TrocaTexto(line, procura, troca);
+        lines << TrocaTexto(line, search, replacement);
     query.setSql(lines);
 }
 
-QVariant Se(const QVariant &condicao, const QVariant &seVerdadeiro, const QVariant &seFalso)
+QVariant Se(const QVariant &condition, const QVariant &ifTrue, const QVariant &ifFalse)
 {
-    return condicao.toBool() ? seVerdadeiro : seFalso;
+    return condition.toBool() ? ifTrue : ifFalse;
 }
 
 QString LeParametrosSessao()

@@ -28,30 +28,30 @@ class DBGrid;
 namespace korva {
 
 bool TemPermissao(const QString &acao, const QString &form);
-QString NomeEmpresa(double codigoEmpresa);
+QString NomeEmpresa(double companyCode);
 std::optional<QImage> LogotipoEmpresa(); // never throws; nothing when absent or unreadable
 QString UsuarioBanco();
 
 // Table, column and condition are fixed texts of the calling screens, never user input;
 // the key value is always bound.
-QVariant BuscaValor(const QString &tabela, const QString &coluna, const QString &colunaChave,
-                    const QVariant &valorChave, const QString &condicao = {});
-std::unique_ptr<db::Params> BuscaRegistro(const QString &tabela, const QString &colunas,
-                                          const QString &colunaChave, const QVariant &valorChave,
-                                          const QString &condicao = {});
-QVariant ValorConfiguracao(const QString &coluna);
+QVariant BuscaValor(const QString &table, const QString &column, const QString &keyColumn,
+                    const QVariant &keyValue, const QString &condition = {});
+std::unique_ptr<db::Params> BuscaRegistro(const QString &table, const QString &columns,
+                                          const QString &keyColumn, const QVariant &keyValue,
+                                          const QString &condition = {});
+QVariant ValorConfiguracao(const QString &column);
 
 QVariant EmpresaAtual();
 QDateTime DataServidor();
 double ProximoSequencial(const QString &sequencia);
 
-void LimpaClausulaIn(int chave);
-void InsereClausulaIn(int chave, const QVariant &valor);
+void LimpaClausulaIn(int key);
+void InsereClausulaIn(int key, const QVariant &value);
 
-QString TrocaTexto(const QString &texto, const QString &procura, const QString &troca);
-void TrocaTextoSQL(db::Query &query, const QString &procura, const QString &troca);
+QString TrocaTexto(const QString &text, const QString &search, const QString &replacement);
+void TrocaTextoSQL(db::Query &query, const QString &search, const QString &replacement);
 
-QVariant Se(const QVariant &condicao, const QVariant &seVerdadeiro, const QVariant &seFalso);
+QVariant Se(const QVariant &condition, const QVariant &ifTrue, const QVariant &ifFalse);
 
 // The host's connection parameters, read once: the rows are deleted after reading.
 QString LeParametrosSessao();

@@ -630,13 +630,13 @@ TEST_F(BrowseForms, ReadOnlyModeHoldsForTheFilteredReadOnly)
         modal.then([&](QDialog &shown) {
             auto &dialog = static_cast<TF_FiltroGlobal2 &>(shown);
             dialog.B_Insere->click();
-            QComboBox *field = dialog.linha(0).DBComboBox1;
+            QComboBox *field = dialog.criteriaRow(0).DBComboBox1;
             field->setCurrentIndex(field->findText(QStringLiteral("CODIGO")));
             Q_EMIT field->activated(field->currentIndex());
-            QComboBox *op = dialog.linha(0).DBComboBox2;
+            QComboBox *op = dialog.criteriaRow(0).DBComboBox2;
             op->setCurrentIndex(op->findText(QStringLiteral("MENOR")));
             Q_EMIT op->activated(op->currentIndex());
-            QTest::keyClicks(dialog.linha(0).DBEdit1, "3");
+            QTest::keyClicks(dialog.criteriaRow(0).DBEdit1, "3");
             clickButton(shown, "B_OK");
             closeIfOpen(shown);
         });
@@ -673,9 +673,9 @@ TEST_F(BrowseForms, GridFilterCriteriaLiveAsLongAsTheForm)
         auto &dialog = static_cast<TF_FiltroGlobal2 &>(shown);
         EXPECT_TRUE(criteria(*dialog.Q_Criterio).isEmpty());
         dialog.B_Insere->click();
-        choose(dialog.linha(0).DBComboBox1, "VALOR");
-        choose(dialog.linha(0).DBComboBox2, "MAIOR");
-        QTest::keyClicks(dialog.linha(0).DBEdit1, "100");
+        choose(dialog.criteriaRow(0).DBComboBox1, "VALOR");
+        choose(dialog.criteriaRow(0).DBComboBox2, "MAIOR");
+        QTest::keyClicks(dialog.criteriaRow(0).DBEdit1, "100");
         clickButton(shown, "B_OK");
         closeIfOpen(shown);
     });

@@ -459,7 +459,7 @@ TEST_F(FilterBuilders, OrderingPageAndOrderText)
     {
         QString text;
         QStringList items;
-        QString written; // ordemTexto of those items
+        QString written; // orderingText of those items
     };
     const std::vector<Case> cases = {
         {"\"DESCRICAO\"", {"DESCRICAO"}, "DESCRICAO"},
@@ -472,16 +472,16 @@ TEST_F(FilterBuilders, OrderingPageAndOrderText)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        EXPECT_EQ(TF_FiltroGlobal::ordemItens(c.text), c.items);
+        EXPECT_EQ(TF_FiltroGlobal::orderingItems(c.text), c.items);
         TF_FiltroGlobal dialog;
         dialog.ListFieldOrderSelect->addItems(c.items);
-        EXPECT_EQ(dialog.ordemTexto(), c.written);
+        EXPECT_EQ(dialog.orderingText(), c.written);
     }
     EXPECT_EQ(TF_FiltroGlobal::AjustaOrdem("\"VALOR desc\", \"DATA CADASTRO DESC\", \"X\""),
               "\"VALOR\" desc, \"DATA CADASTRO\" desc, \"X\"");
 
     // The page: what is chosen is not offered again; add with Decrescente, remove.
-    auto dialog = filterDialog({}, {}, TF_FiltroGlobal::ordemItens("CODIGO, \"DESCRICAO\" desc"));
+    auto dialog = filterDialog({}, {}, TF_FiltroGlobal::orderingItems("CODIGO, \"DESCRICAO\" desc"));
     QStringList offered;
     modal.then([&](QDialog &shown) {
         for (int i = 0; i < dialog->ListFieldOrder->count(); ++i)
@@ -709,7 +709,7 @@ TEST_F(FilterBuilders, GridRowsTakeDefaultsAndTheValuesFollowTheOperator)
     };
     modal.then([&](QDialog &shown) {
         shown.show();
-        const auto &row = dialog.linha(0);
+        const auto &row = dialog.criteriaRow(0);
         EXPECT_FALSE(row.DBComboBox1->isVisible()) << "an empty grid shows no controls";
         dialog.B_Insere->click();
         ASSERT_EQ(dialog.Q_Criterio->recordCount(), 1);
@@ -734,7 +734,7 @@ TEST_F(FilterBuilders, GridRowsTakeDefaultsAndTheValuesFollowTheOperator)
 
         // A second row joins with OU; more rows than the grid shows scroll.
         dialog.B_Insere->click();
-        const auto &second = dialog.linha(1);
+        const auto &second = dialog.criteriaRow(1);
         EXPECT_FALSE(row.DBComboBox3->isEnabled()) << "the first criterion joins nothing";
         EXPECT_TRUE(second.DBComboBox3->isEnabled());
         choose(second.DBComboBox3, "OU");
@@ -871,7 +871,7 @@ TEST_F(FilterBuilders, WindowShots)
             }
         }
         EXPECT_EQ(texts, (QStringList{"Critério de Seleção", "Campo", "Operador", "Valor"}));
-        const auto &first = grid.linha(0);
+        const auto &first = grid.criteriaRow(0);
         EXPECT_EQ(headings["Campo"].left(), inWindow(first.DBComboBox1).left());
         EXPECT_EQ(headings["Operador"].left(), inWindow(first.DBComboBox2).left());
         EXPECT_EQ(headings["Valor"].left(), inWindow(first.DBEdit1).left());
@@ -881,10 +881,10 @@ TEST_F(FilterBuilders, WindowShots)
         EXPECT_EQ(first.DBComboBox1->currentText(), "DESCRICAO");
         EXPECT_EQ(first.DBComboBox2->currentText(), "CONTENDO");
         EXPECT_EQ(first.DBEdit1->text(), "ga");
-        const auto &second = grid.linha(1);
+        const auto &second = grid.criteriaRow(1);
         EXPECT_EQ(second.DBComboBox3->currentText(), "OU");
         EXPECT_EQ(second.DBEdit2->text(), "50");
-        EXPECT_FALSE(grid.linha(2).DBComboBox1->isVisible());
+        EXPECT_FALSE(grid.criteriaRow(2).DBComboBox1->isVisible());
 
         expectCloseButtonsAtTheBottomRight(
             shown, shown.findChild<QFrame *>(QStringLiteral("DBCtrlGrid1")));
