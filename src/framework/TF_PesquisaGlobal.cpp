@@ -189,7 +189,20 @@ SearchDialog::SearchDialog(const QString &name, QWidget *parent)
     auto *formLayout = new QVBoxLayout(this);
     formLayout->setContentsMargins(0, 0, 0, 0);
     formLayout->setSpacing(0);
+    buildSearchPanel(*formLayout);
 
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(8, 8, 8, 8);
+    body->setSpacing(8);
+    formLayout->addLayout(body, 1);
+    buildGrid(*body);
+    buildButtons(*body);
+    buildGridMenu();
+    buildSearchPanelMenu();
+}
+
+void SearchDialog::buildSearchPanel(QVBoxLayout &formLayout)
+{
     // The search panel: a white strip on top, as the tool-bar strip of the other windows.
     Panel_Pesquisa = new QFrame(this);
     Panel_Pesquisa->setObjectName(QStringLiteral("Panel_Pesquisa"));
@@ -199,31 +212,32 @@ SearchDialog::SearchDialog(const QString &name, QWidget *parent)
     panelLayout_->setContentsMargins(10, 8, 10, 8);
     panelLayout_->setHorizontalSpacing(8);
     panelLayout_->setVerticalSpacing(4);
-    formLayout->addWidget(Panel_Pesquisa);
+    formLayout.addWidget(Panel_Pesquisa);
 
     panelLine_ = new QFrame(this);
     panelLine_->setFixedHeight(1);
     paintBackground(panelLine_, QApplication::palette().color(QPalette::Mid));
-    formLayout->addWidget(panelLine_);
+    formLayout.addWidget(panelLine_);
 
     Word_Search = new QLineEdit(Panel_Pesquisa);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     Word_Search->setClearButtonEnabled(true);
+}
 
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(8, 8, 8, 8);
-    body->setSpacing(8);
-    formLayout->addLayout(body, 1);
-
+void SearchDialog::buildGrid(QVBoxLayout &body)
+{
     DBGrid1 = new ui::DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setReadOnly(true);
     DBGrid1->setDataSource(DataSource1);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    body->addWidget(DBGrid1, 1);
+    body.addWidget(DBGrid1, 1);
     connect(DBGrid1->datasetModel(), &QAbstractItemModel::modelReset, this,
             &SearchDialog::fitColumns);
+}
 
+void SearchDialog::buildButtons(QVBoxLayout &body)
+{
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(6);
     B_Tabela = pushButton(QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), this);
@@ -240,10 +254,14 @@ SearchDialog::SearchDialog(const QString &name, QWidget *parent)
     buttons->addStretch(1);
     buttons->addWidget(B_OK);
     buttons->addWidget(B_Cancela);
-    body->addLayout(buttons);
+    body.addLayout(buttons);
     ui::onClick(B_OK, [this] { B_OKClick(); });
     ui::onClick(B_Cancela, [this] { B_CancelaClick(); });
+}
 
+// The grid's pop-up menu: OK (Enter), Cancela (Esc) and Pesquisar (F3).
+void SearchDialog::buildGridMenu()
+{
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     OK1 = menuItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), enterKeys());
@@ -270,7 +288,11 @@ SearchDialog::SearchDialog(const QString &name, QWidget *parent)
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, PopupMenu1,
             [this](const QPoint &at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
+}
 
+// The search panel's pop-up menu: Localizar (Enter).
+void SearchDialog::buildSearchPanelMenu()
+{
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     Localizar1 = menuItem(PopupMenu2, QStringLiteral("Localizar1"), QStringLiteral("&Localizar"),

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QVBoxLayout;
 class QRadioButton;
 
 namespace korva::db {
@@ -94,6 +95,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void buildSearchPanel(QVBoxLayout &formLayout);
+    void buildGrid(QVBoxLayout &body);
+    void buildButtons(QVBoxLayout &body);
+    void buildGridMenu();
+    void buildSearchPanelMenu();
     void fitColumns();
 
     QGridLayout *panelLayout_ = nullptr;
