@@ -118,8 +118,10 @@ BrowseForm::BrowseForm(Family family, const QString &leaveHint, bool withLocate,
 
 BrowseForm::~BrowseForm()
 {
+    // What the derived form connected must not run on a half-destroyed form when the list's
+    // dataset closes (which may be a dataset the form does not own).
+    cutIncomingConnections();
     if (MainTable) {
-        // What the derived form connected to the query must not run on a half-destroyed form.
         disconnect(MainTable, nullptr, this, nullptr);
         MainTable->close();
     }

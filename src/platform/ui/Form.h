@@ -60,9 +60,12 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // What the base destructor does; a base form that acts on its children while it is
+    // destroyed (a list closing its dataset) calls it first, as the derived parts are gone.
+    void cutIncomingConnections();
+
 private:
     bool canClose();
-    void cutIncomingConnections();
 
     bool keyPreview_ = false;
     bool closing_ = false;
