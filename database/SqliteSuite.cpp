@@ -266,10 +266,6 @@ void zeraInconsistencia(sqlite3_context *context, int, sqlite3_value **)
     sqlite3_result_null(context);
 }
 
-// A statement on the connection that called the function, kept prepared while the backend's
-// statement that calls the function runs.
-using ConnectionStatement = db::sqlite::FunctionStatement;
-
 QString valueText(sqlite3_value *value)
 {
     return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
@@ -296,7 +292,7 @@ void permissaoEmpresa(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_result_int(context, 0);
         return;
     }
-    ConnectionStatement stmt(
+    db::sqlite::FunctionStatement stmt(
         context, "SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM KORVA__PERMISSAO_EMPRESA_USUARIO "
                  "WHERE USERNAME = KORVA_USER()) OR EXISTS (SELECT 1 FROM "
                  "KORVA__PERMISSAO_EMPRESA_USUARIO WHERE USERNAME = KORVA_USER() "
@@ -326,7 +322,7 @@ void situacaoOs(sqlite3_context *context, int, sqlite3_value **argv)
     db::sqlite::RememberedCall call(context, situacaoSql, argv[0]);
     if (call.answered())
         return;
-    ConnectionStatement stmt(context, situacaoSql);
+    db::sqlite::FunctionStatement stmt(context, situacaoSql);
     stmt.bind(1, argv[0]);
     if (stmt.step()) {
         sqlite3_value *situation = stmt.column(0);
@@ -354,7 +350,7 @@ void concatenaMaoObra(sqlite3_context *context, int, sqlite3_value **argv)
     db::sqlite::RememberedCall call(context, labourSql, argv[0]);
     if (call.answered())
         return;
-    ConnectionStatement stmt(context, labourSql);
+    db::sqlite::FunctionStatement stmt(context, labourSql);
     stmt.bind(1, argv[0]);
     std::string joined; // UTF-8 as stored
     bool any = false;

@@ -94,7 +94,6 @@ protected:
     bool moveInGrid(QWidget *focus);
 
 private:
-
     Family family_;
     bool sizeable_ = false;
     QWidget *clientArea_ = nullptr;

@@ -14,7 +14,7 @@ class QMenu;
 namespace korva::ui {
 class DataGrid;
 class FormTranslation;
-}
+} // namespace korva::ui
 
 namespace korva::framework {
 

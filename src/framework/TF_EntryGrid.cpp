@@ -198,7 +198,8 @@ void TF_EntryGrid2::runFilter(const QString &extraCondition, bool rememberExtra)
         dialog.SQL_MAINTABLE = SQL_INICIAL_Filtro;
         dialog.MemoWhere->setPlainText(ULTIMO_CRITERIO_Filtro);
         dialog.CONDICAO_EXTRA = extraCondition;
-        dialog.ListFieldOrderSelect->addItems(TF_FiltroGlobal::orderingItems(ULTIMO_ORDER_BY_Filtro));
+        dialog.ListFieldOrderSelect->addItems(
+            TF_FiltroGlobal::orderingItems(ULTIMO_ORDER_BY_Filtro));
         sql = dialog.Filtro(MainTableFiltro, false);
         parameters = dialog.ParametersValues;
         criterio = dialog.MemoWhere->toPlainText();

@@ -948,9 +948,9 @@ QWidget *TF_FiltroGlobal2::buildCriteriaRow(int i, QWidget *grid)
     criteriaRow.DBEdit2->setMaxLength(40);
     criteriaRow.DBEdit2->setMinimumWidth(valueWidth);
 
-    for (QWidget *control :
-         std::initializer_list<QWidget *>{criteriaRow.DBComboBox3, criteriaRow.DBComboBox1, criteriaRow.DBComboBox2,
-                                          criteriaRow.DBEdit1, criteriaRow.DBEdit2}) {
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             criteriaRow.DBComboBox3, criteriaRow.DBComboBox1, criteriaRow.DBComboBox2,
+             criteriaRow.DBEdit1, criteriaRow.DBEdit2}) {
         QSizePolicy policy = control->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
         control->setSizePolicy(policy);
@@ -958,12 +958,15 @@ QWidget *TF_FiltroGlobal2::buildCriteriaRow(int i, QWidget *grid)
         rowLayout->addWidget(control, qobject_cast<QLineEdit *>(control) ? 1 : 0);
     }
 
-    connect(criteriaRow.DBComboBox3, &QComboBox::activated, this,
-            [this, i](int) { store(i, fConector, criteriaRows_[size_t(i)].DBComboBox3->currentText()); });
-    connect(criteriaRow.DBComboBox1, &QComboBox::activated, this,
-            [this, i](int) { store(i, fCampo, criteriaRows_[size_t(i)].DBComboBox1->currentText()); });
-    connect(criteriaRow.DBComboBox2, &QComboBox::activated, this,
-            [this, i](int) { store(i, fOperador, criteriaRows_[size_t(i)].DBComboBox2->currentText()); });
+    connect(criteriaRow.DBComboBox3, &QComboBox::activated, this, [this, i](int) {
+        store(i, fConector, criteriaRows_[size_t(i)].DBComboBox3->currentText());
+    });
+    connect(criteriaRow.DBComboBox1, &QComboBox::activated, this, [this, i](int) {
+        store(i, fCampo, criteriaRows_[size_t(i)].DBComboBox1->currentText());
+    });
+    connect(criteriaRow.DBComboBox2, &QComboBox::activated, this, [this, i](int) {
+        store(i, fOperador, criteriaRows_[size_t(i)].DBComboBox2->currentText());
+    });
     connect(criteriaRow.DBEdit1, &QLineEdit::textEdited, this,
             [this, i](const QString &text) { store(i, fValor1, text); });
     connect(criteriaRow.DBEdit2, &QLineEdit::textEdited, this,
@@ -1266,7 +1269,8 @@ void TF_FiltroGlobal2::showRow(int visibleRow)
     criteriaRow.panel->setPalette(palette);
 
     for (QWidget *control : std::initializer_list<QWidget *>{
-             criteriaRow.DBComboBox3, criteriaRow.DBComboBox1, criteriaRow.DBComboBox2, criteriaRow.DBEdit1, criteriaRow.DBEdit2})
+             criteriaRow.DBComboBox3, criteriaRow.DBComboBox1, criteriaRow.DBComboBox2,
+             criteriaRow.DBEdit1, criteriaRow.DBEdit2})
         control->setVisible(present);
     if (!present)
         return;
@@ -1329,8 +1333,8 @@ bool TF_FiltroGlobal2::eventFilter(QObject *watched, QEvent *event)
     }
     for (int i = 0; i < visibleRows; ++i) {
         const CriteriaRow &criteriaRow = criteriaRows_[size_t(i)];
-        QWidget *controls[] = {criteriaRow.DBComboBox3, criteriaRow.DBComboBox1, criteriaRow.DBComboBox2,
-                               criteriaRow.DBEdit1, criteriaRow.DBEdit2};
+        QWidget *controls[] = {criteriaRow.DBComboBox3, criteriaRow.DBComboBox1,
+                               criteriaRow.DBComboBox2, criteriaRow.DBEdit1, criteriaRow.DBEdit2};
         const auto found = std::find(std::begin(controls), std::end(controls), watched);
         if (found == std::end(controls))
             continue;

@@ -162,7 +162,10 @@ public:
         QLineEdit *DBEdit1 = nullptr;
         QLineEdit *DBEdit2 = nullptr;
     };
-    const CriteriaRow &criteriaRow(int visibleRow) const { return criteriaRows_.at(size_t(visibleRow)); }
+    const CriteriaRow &criteriaRow(int visibleRow) const
+    {
+        return criteriaRows_.at(size_t(visibleRow));
+    }
     int firstShownRow() const { return top_; }
 
     ui::SpeedButton *B_Insere;

@@ -552,7 +552,7 @@ void TF_Ordem_Servico::buildToolBar()
         addButton(QStringLiteral("btnRequisicao"), QStringLiteral("&Requisição"),
                   QStringLiteral("Abrir Requisição de Materiais"), QStyle::SP_DirOpenIcon);
 
-    // The popup's own command; the db::DataBaseName's filter and print entries do not apply here.
+    // The popup's own command; the base's filter and print entries do not apply here.
     Exibir1 = addPressingItem(PopupMenu1, QStringLiteral("Exibir1"), QStringLiteral("Exibir"),
                               QKeySequence(Qt::Key_F3), B_Filtro);
     Filtro1->setVisible(false);
@@ -564,7 +564,7 @@ void TF_Ordem_Servico::buildToolBar()
 void TF_Ordem_Servico::layOutToolBar()
 {
     // Left to right: the record commands, Localizar, the order actions and leave, with a
-    // divider between the groups. The db::DataBaseName's print button stays out of sight.
+    // divider between the groups. The base's print button stays out of sight.
     QToolBar *bar = toolBar();
     const auto actionOf = [bar](QWidget *button) -> QAction * {
         for (QAction *action : bar->actions()) {
@@ -613,7 +613,7 @@ void TF_Ordem_Servico::fillCompanies()
 
 void TF_Ordem_Servico::formShow()
 {
-    // The db::DataBaseName opens the list with the first text: every company until the first Localizar.
+    // The base opens the list with the first text: every company until the first Localizar.
     TF_EntryGrid2::formShow();
     fillFieldCombo();
     fillCompanies();
