@@ -8,6 +8,8 @@ packages=(
     qt6-base-dev libqt6sql6-sqlite libsqlite3-dev
     libqt6sql6-psql libpq-dev postgresql-15 postgresql-15-orafce
     googletest libgtest-dev libgmock-dev libbenchmark-dev
+    qt6-charts-dev libqt6opengl6-dev libxlsxwriter-dev libgsf-1-dev
+    python3-openpyxl python3-xlrd poppler-utils
     fonts-dejavu-core
 )
 
