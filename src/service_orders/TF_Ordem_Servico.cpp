@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
@@ -775,8 +776,33 @@ void TF_Ordem_Servico::B_ExcluiClick()
     F_Ordem_Servico_Detalhe->ExcluiRegistro(Q_Ordem_Servico);
 }
 
+void TF_Ordem_Servico::storeAtOnce()
+{
+    std::vector<QVariant> values;
+    {
+        const QScopedValueRollback skipChecks(storingAtOnce_, true);
+        for (int i = 0; i < Q_Ordem_Servico->fieldCount(); ++i)
+            values.push_back(Q_Ordem_Servico->field(i).value());
+        Q_Ordem_Servico->post();
+    }
+    try {
+        Q_Ordem_Servico->commitUpdates();
+    } catch (...) {
+        // A change left in the cache would be written by the next store of any order.
+        Q_Ordem_Servico->cancelUpdates();
+        Q_Ordem_Servico->edit();
+        for (int i = 0; i < Q_Ordem_Servico->fieldCount(); ++i) {
+            if (!Q_Ordem_Servico->isLocalField(i))
+                Q_Ordem_Servico->field(i).setValue(values[std::size_t(i)]);
+        }
+        throw;
+    }
+}
+
 void TF_Ordem_Servico::Q_Ordem_ServicoBeforePost(db::Query &query)
 {
+    if (storingAtOnce_)
+        return;
     if (F_Ordem_Servico_Detalhe->isVisible())
         checkRecord(query);
     checkDuplicateNumber(query);

@@ -40,6 +40,10 @@ public:
     void Localizar();
     // Whether the current order belongs to a preventive-maintenance plan.
     bool OS_Preventiva();
+    // Posts the current row without the checks of a save from the record form and writes it
+    // at once. A refused write stores nothing, leaves nothing cached and puts the row back in
+    // edit with the values it was to store, then throws.
+    void storeAtOnce();
 
     db::Query *Q_Ordem_Servico = nullptr;
     db::UpdateSql UpdateSQL_Ordem_Servico;
@@ -95,6 +99,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    bool storingAtOnce_ = false;
     QWidget *countIndent_ = nullptr;
     QFrame *filterPanel_ = nullptr;
     QHBoxLayout *filterLines_[2] = {};
