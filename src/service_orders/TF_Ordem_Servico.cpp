@@ -90,6 +90,7 @@ TF_Ordem_Servico::TF_Ordem_Servico(QWidget *parent)
     buildFilterPanel();
     buildGrid();
     buildToolBar();
+    connectActions();
 
     MainTable = Q_Ordem_Servico;
     Grid = grdTableOrdemServico;
@@ -733,7 +734,8 @@ void TF_Ordem_Servico::enableButtons()
     QString situation;
     if (Q_Ordem_Servico->isOpen() && !Q_Ordem_Servico->isEmpty())
         situation = Q_Ordem_Servico->fieldByName(QStringLiteral("SITUACAO")).asString();
-    const bool none = situation.isEmpty();
+    // Pre-closing and closing change the order: they need the update right, as B_Altera does.
+    const bool none = situation.isEmpty() || NO_Update;
     b_Encerrar->setEnabled(!none &&
                            (situation == QLatin1String("P") || situation == QLatin1String("E")));
     b_PreEncerrar->setEnabled(!none && situation != QLatin1String("E") &&

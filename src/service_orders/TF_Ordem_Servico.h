@@ -45,6 +45,9 @@ public:
     // edit with the values it was to store, then throws.
     void storeAtOnce();
 
+    // List actions on the rows the grid shows.
+    void B_GraficoClick();
+
     db::Query *Q_Ordem_Servico = nullptr;
     db::UpdateSql UpdateSQL_Ordem_Servico;
     ui::DataSource *DS_Ordem_Servico = nullptr;
@@ -99,6 +102,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    enum class Tick { All, None, Invert };
+    void connectActions();
+    void setTicks(Tick tick);
+
     bool storingAtOnce_ = false;
     QWidget *countIndent_ = nullptr;
     QFrame *filterPanel_ = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/ModalResult.h"
 #include "service_orders/OrdemServicoTexts.h"
+#include "service_orders/TF_Grafico_Totais_OS.h"
 #include "service_orders/TF_Ordem_Servico.h"
 #include "service_orders/TF_Ordem_Servico_Detalhe.h"
 #include "ServiceOrderFixture.h"
@@ -12,8 +13,11 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QBarSet>
+#include <QHorizontalStackedBarSeries>
 #include <QDeadlineTimer>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -641,6 +645,116 @@ TEST_F(ServiceOrderListTest, AutoRefreshWaitsWhileAnotherModuleWindowIsOpen)
 
     form.cbAtualiza->click();
     EXPECT_FALSE(form.Timer1->isActive());
+}
+
+// ---- list actions ------------------------------------------------------------------------
+
+// The numbers of the ticked orders, in the list's order.
+QList<int> tickedNumbers(db::Query &q)
+{
+    QList<int> ticked;
+    const int flag = q.fieldIndex(QStringLiteral("FLAG"));
+    const int number = q.fieldIndex(QStringLiteral("NUMERO_ORDEM_SERVICO"));
+    for (int row = 0; row < q.recordCount(); ++row) {
+        if (q.value(row, flag).toInt() == 1)
+            ticked << int(std::lround(q.value(row, number).toDouble()));
+    }
+    return ticked;
+}
+
+TEST_F(ServiceOrderListTest, TickButtonsWalkOnlyTheRowsTheGridShowsAndStoreNothing)
+{
+    listEverything();
+    ui::DBGrid &grid = *list().grdTableOrdemServico;
+    const int situation = orders().fieldIndex(QStringLiteral("SITUACAO"));
+    // The user narrows the grid to the new orders: 1, 7 and 8.
+    grid.setRowFilter([&](int row) {
+        return orders().value(row, situation).toString() == QLatin1String("N");
+    });
+    moveTo(6);
+    test::StatementLog log(host.connectionName());
+
+    list().btnMarcarTodos->click();
+    EXPECT_EQ(tickedNumbers(orders()), QList<int>({1, 7, 8}));
+    EXPECT_EQ(orders().recNo(), 0) << "the walk ends on the first row";
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+
+    list().btnDesmarcarTodos->click();
+    EXPECT_EQ(tickedNumbers(orders()), QList<int>());
+
+    // Without the filter, every row; order 2 ticked by hand is the one left unticked.
+    grid.clearRowFilter();
+    orders().moveTo(1);
+    orders().edit();
+    orders().fieldByName(QStringLiteral("FLAG")).setAsInteger(1);
+    orders().post();
+    list().btnInverterTodos->click();
+    EXPECT_EQ(tickedNumbers(orders()), QList<int>({1, 3, 4, 5, 6, 7, 8}));
+
+    EXPECT_FALSE(orders().updatesPending());
+    for (const QString &statement : log.statements())
+        EXPECT_FALSE(statement.contains(QLatin1String("UPDATE"), Qt::CaseInsensitive))
+            << statement.toStdString();
+}
+
+TEST_F(ServiceOrderListTest, TotalsChartCountsTheShownOrdersPerSituation)
+{
+    tick(QStringLiteral("NA"));
+    chooseCompany(1);
+    list().B_Filtro->click();
+    ASSERT_EQ(numbers(), QList<int>({1, 2, 6, 8}));
+
+    struct Bar
+    {
+        QString label;
+        double count;
+    };
+    const auto showChart = [&] {
+        std::vector<Bar> bars;
+        modal.then([&](QDialog &window) {
+            auto &chart = dynamic_cast<service_orders::TF_Grafico_Totais_OS &>(window);
+            EXPECT_EQ(chart.windowTitle(), QStringLiteral("Gráfico Ordens de Serviço"));
+            const QList<QBarSet *> sets = chart.Series1->barSets();
+            const qsizetype n = sets.size();
+            for (qsizetype i = 0; i < n; ++i) {
+                // Each bar stands alone in its own position, the first one on top.
+                const qsizetype position = n - 1 - i;
+                for (qsizetype j = 0; j < sets[i]->count(); ++j) {
+                    if (j != position) {
+                        EXPECT_EQ(sets[i]->at(j), 0.0);
+                    }
+                }
+                bars.push_back({sets[i]->label(), sets[i]->at(position)});
+            }
+            if (n == 2 && bars.front().count == 2.0) {
+                QTest::qWait(100); // the chart lays its axes out on the event loop
+                test::saveWindowShot(window, QStringLiteral("grafico_totais_os"));
+            }
+            chart.B_Sair->click();
+        });
+        list().B_Grafico->click();
+        return bars;
+    };
+
+    // New orders on top, then the open ones.
+    std::vector<Bar> bars = showChart();
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0].label, QStringLiteral("2 - NOVAS - "));
+    EXPECT_EQ(bars[0].count, 2.0);
+    EXPECT_EQ(bars[1].label, QStringLiteral("2 - ABERTAS - "));
+    EXPECT_EQ(bars[1].count, 2.0);
+
+    // Only what the grid shows counts.
+    const int number = orders().fieldIndex(QStringLiteral("NUMERO_ORDEM_SERVICO"));
+    list().grdTableOrdemServico->setRowFilter(
+        [&](int row) { return orders().value(row, number).toInt() != 8; });
+    bars = showChart();
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0].label, QStringLiteral("1 - NOVAS - "));
+    EXPECT_EQ(bars[1].label, QStringLiteral("2 - ABERTAS - "));
+
+    list().grdTableOrdemServico->setRowFilter([](int) { return false; });
+    EXPECT_TRUE(showChart().empty()) << "an empty list gives a chart without bars";
 }
 
 } // namespace

@@ -173,6 +173,12 @@ DataGrid::DataGrid(QWidget *parent)
         return {};
     };
 
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        filterRows(0, model_->rowCount() - 1);
+    });
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { filterRows(first, last); });
+
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
     setAlternatingRowColors(true);
@@ -242,6 +248,39 @@ void DataGrid::setDataSource(DataSource *source)
         sourceConnection_ =
             connect(source, &DataSource::datasetChanged, this, &DataGrid::bindDataset);
     bindDataset();
+}
+
+void DataGrid::setRowFilter(std::function<bool(int row)> accepts)
+{
+    rowFilter_ = std::move(accepts);
+    filterRows(0, model_->rowCount() - 1);
+}
+
+void DataGrid::clearRowFilter()
+{
+    rowFilter_ = nullptr;
+    for (int row = 0; row < model_->rowCount(); ++row)
+        setRowHidden(row, false);
+}
+
+void DataGrid::filterRows(int first, int last)
+{
+    if (!rowFilter_)
+        return;
+    for (int row = first; row <= last; ++row)
+        setRowHidden(row, !rowFilter_(row));
+}
+
+std::vector<int> DataGrid::shownRows() const
+{
+    std::vector<int> rows;
+    const int count = model_->rowCount();
+    rows.reserve(std::size_t(count));
+    for (int row = 0; row < count; ++row) {
+        if (!isRowHidden(row))
+            rows.push_back(row);
+    }
+    return rows;
 }
 
 db::Query *DataGrid::dataset() const

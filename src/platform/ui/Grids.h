@@ -119,6 +119,14 @@ public:
     bool isReadOnly() const { return readOnly_; }
     void setReadOnly(bool readOnly);
 
+    // The view's own filter: rows it refuses (by dataset row) are hidden, rows the dataset
+    // reads or adds later are tested as they come, until the filter is cleared.
+    void setRowFilter(std::function<bool(int row)> accepts);
+    void clearRowFilter();
+    const std::function<bool(int row)> &rowFilter() const { return rowFilter_; }
+    // The dataset rows the view shows, in display order.
+    std::vector<int> shownRows() const;
+
     // A typed character (Enter and Esc included), before the grid handles the key.
     std::function<void(QChar key)> onKeyPress;
     std::function<void()> onDblClick;
@@ -145,8 +153,10 @@ private:
     void moveDataset(int row);
     void columnChanged(GridColumn &column, bool layout);
     void applyLayout();
+    void filterRows(int first, int last);
 
     DatasetModel *model_;
+    std::function<bool(int row)> rowFilter_;
     QPointer<DataSource> source_;
     QMetaObject::Connection sourceConnection_;
     QMetaObject::Connection currentConnection_;
