@@ -277,9 +277,9 @@ void TF_Encerramento_Ordem_Servico::buildPages()
         int width;
     } transferColumns[] = {
         {"CODIGO_EQUIPAMENTO_RET", retirado, 70},
-        {"DESCRICAO_RETIRADA", retirado, 260},
+        {"DESCRICAO_RETIRADA", retirado, 210},
         {"CODIGO_EQUIPAMENTO_INST", instalado, 70},
-        {"DESCRICAO_INSTALADO", instalado, 260},
+        {"DESCRICAO_INSTALADO", instalado, 210},
     };
     for (const auto &c : transferColumns) {
         const bool code = QByteArray(c.field).startsWith("CODIGO");
@@ -304,9 +304,9 @@ void TF_Encerramento_Ordem_Servico::buildPages()
     };
     for (const auto &b : analysisBands) {
         const int band = grdAnalise->addBand(QString::fromUtf8(b.band));
-        grdAnalise->addColumn(QString::fromLatin1(b.code), QStringLiteral("Código"), 60)
+        grdAnalise->addColumn(QString::fromLatin1(b.code), QStringLiteral("Código"), 55)
             .setBand(band);
-        grdAnalise->addColumn(QString::fromLatin1(b.description), QStringLiteral("Descrição"), 170)
+        grdAnalise->addColumn(QString::fromLatin1(b.description), QStringLiteral("Descrição"), 130)
             .setBand(band);
     }
 
