@@ -335,6 +335,60 @@ TEST_F(ClosingTest, LeavingAfterEditingStoresNothing)
     expectNoErrors();
 }
 
+TEST_F(ClosingTest, PageRowsAreChangedByDoubleClickAndDeletedAfterTheQuestion)
+{
+    for (const char *sql : {"INSERT INTO KORVA_MAN.ANALISE_FALHA VALUES "
+                            "(KORVA_MAN.SQ_ANALISE_FALHA.NEXTVAL, 1, 1, 1, 5)",
+                            "INSERT INTO KORVA_MAN.ANALISE_FALHA VALUES "
+                            "(KORVA_MAN.SQ_ANALISE_FALHA.NEXTVAL, 2, 2, 2, 5)",
+                            "INSERT INTO KORVA_MAN.TRANSFERENCIA_ATIVO VALUES "
+                            "(KORVA_MAN.SQ_TRANSFERENCIA_ATIVO.NEXTVAL, 2, 3, 5, 'MOTOR RESERVA')"})
+        execute(QString::fromUtf8(sql));
+
+    closing(5, [&](TF_Encerramento_Ordem_Servico &w) {
+        EXPECT_EQ(shown(w.grdAnalise),
+                  QStringList({"1|VAZAMENTO|1|MANCAL|1|DESGASTE NATURAL",
+                               "2|RUIDO EXCESSIVO|2|SELO MECANICO|2|FALTA DE LUBRIFICACAO"}));
+        // No keeps the first analysis; Yes deletes it.
+        dialogs.answer({ui::mrNo});
+        w.btnExcluiAnalise->click();
+        EXPECT_EQ(shown(w.grdAnalise).size(), 2);
+        dialogs.answer({ui::mrYes});
+        w.btnExcluiAnalise->click();
+        EXPECT_EQ(shown(w.grdAnalise),
+                  QStringList{"2|RUIDO EXCESSIVO|2|SELO MECANICO|2|FALTA DE LUBRIFICACAO"});
+
+        w.PageControl1->setCurrentWidget(w.tsTransferencia);
+        modal.then([&](QDialog &dialog) {
+            auto &t = static_cast<TF_EncerramentoOrdemServicoTransferenciaAtivo &>(dialog);
+            activate(dialog);
+            EXPECT_EQ(t.edtRetirado->text(), "BMB-101");
+            EXPECT_EQ(t.edtInstalado->text(), "MTR-101");
+            typeInto(t.edtInstalado, QStringLiteral("FUN-01"));
+            leaveTo(t.mmObservacao);
+            EXPECT_EQ(t.edtDescricaoInstalado->text(), "FUNDICAO - LINHA 1");
+            t.B_Grava->click();
+        });
+        QApplication::processEvents(); // the page laid out
+        const QRect cell = w.grdTransferencia->visualRect(w.grdTransferencia->model()->index(0, 1));
+        QTest::mouseClick(w.grdTransferencia->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(w.grdTransferencia->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(shown(w.grdTransferencia),
+                  QStringList{"2|BOMBA CENTRIFUGA 101|1|FUNDICAO - LINHA 1"});
+        w.B_Sair->click();
+    });
+
+    // The lines are stored by their dialogs; the order itself is left as it was.
+    EXPECT_EQ(rows(analysesStored), QStringList{"2|2|2|2|5"});
+    EXPECT_EQ(rows(transfersStored), QStringList{"1|2|1|5|MOTOR RESERVA"});
+    EXPECT_EQ(stored(5), QStringList{"|||||P"});
+    EXPECT_EQ(modal.shown(), QStringList({"F_Encerramento_Ordem_Servico",
+                                          "F_EncerramentoOrdemServicoTransferenciaAtivo"}));
+    EXPECT_EQ(dialogs.texts(),
+              QStringList({"Deseja excluir registro?", "Deseja excluir registro?"}));
+    expectNoErrors();
+}
+
 TEST_F(ClosingTest, RefusalsStoreNothing)
 {
     using Analise = TF_EncerramentoOrdemServicoAnalise;
@@ -385,6 +439,7 @@ TEST_F(ClosingTest, RefusalsStoreNothing)
         std::function<void(TF_Encerramento_Ordem_Servico &)> drive; // none: no window
         QString warning;
         std::function<void()> after;
+        int windows = 2; // the closing window and the dialog
     };
     const Refusal refusals[] = {
         {"inactive equipment tag", nullptr, transfer([this](Transferencia &t) {
@@ -432,12 +487,19 @@ TEST_F(ClosingTest, RefusalsStoreNothing)
              execute(QStringLiteral("UPDATE KORVA_MAN.CAUSA_FALHAS SET ATIVO = 1 "
                                     "WHERE ID_CAUSA_FALHAS = 1"));
          }},
+        {"closing date emptied", nullptr,
+         [](TF_Encerramento_Ordem_Servico &w) {
+             typeInto(w.deDataEncerramento, QString());
+             w.B_OK->click(); // refused before the confirmation is asked
+             EXPECT_TRUE(w.isVisible());
+             w.B_Sair->click();
+         },
+         QStringLiteral("É obrigatório informar a Data de Encerramento!"), nullptr, 1},
         {"no update right",
          [this] { execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_DIREITOS(0, 1, 0); END;")); },
          nullptr, QStringLiteral("Você não tem permissão para alterar registros."),
-         [this] {
-             execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_DIREITOS(0, 0, 0); END;"));
-         }},
+         [this] { execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_DIREITOS(0, 0, 0); END;")); },
+         0},
     };
 
     for (const Refusal &refusal : refusals) {
@@ -459,7 +521,7 @@ TEST_F(ClosingTest, RefusalsStoreNothing)
         EXPECT_EQ(texts.count(refusal.warning), 1) << texts.join(u'\n').toStdString();
         EXPECT_EQ(texts.size() - texts.count(refusal.warning) - texts.count(saveQuestion), 0)
             << texts.join(u'\n').toStdString();
-        EXPECT_EQ(modal.shown().size() - windowsBefore, refusal.drive ? 2 : 0);
+        EXPECT_EQ(modal.shown().size() - windowsBefore, refusal.windows);
         EXPECT_TRUE(rows(analysesStored).isEmpty());
         EXPECT_TRUE(rows(transfersStored).isEmpty());
         EXPECT_EQ(stored(5), QStringList{"|||||P"});
