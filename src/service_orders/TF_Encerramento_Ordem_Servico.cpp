@@ -53,7 +53,8 @@ protected:
 };
 
 // A stop time typed over the mask "hh:mm" with blanks left as "_": the field receives the text
-// as shown ("1_:3_"), none when no digit was typed.
+// as shown ("1_:3_"), none when no digit was typed. No class of its own for Qt: the common
+// routines lock it as the data-aware edit it is (read-only).
 class StopTimeEdit : public ui::DBEdit
 {
 public:
@@ -443,7 +444,18 @@ void TF_Encerramento_Ordem_Servico::formShow()
     }
     for (QWidget *part : lockableParts())
         HabilitaControles(part, !closed);
+    // The stop times are only made read-only: shown on the window's colour, as locked.
+    for (QWidget *edit : {edtParadaTotal, edtParadaParcial}) {
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Base,
+                         QApplication::palette().color(closed ? QPalette::Window : QPalette::Base));
+        edit->setPalette(palette);
+    }
     openPages();
+    if (closed)
+        grdAnalise->setFocus(); // the page shown first
+    else
+        edtParadaTotal->setFocus();
 }
 
 void TF_Encerramento_Ordem_Servico::openPages()
