@@ -113,8 +113,8 @@ protected:
     virtual void drvMarkPrepared(const QString &initializerName) = 0;
 
 private:
-    void run(const BackendStatement &statement, const ParameterSource &parameters,
-             ResultSet *rows, qint64 &changes);
+    void run(const BackendStatement &statement, const ParameterSource &parameters, ResultSet *rows,
+             qint64 &changes);
     [[noreturn]] void raiseStatementFault(const BackendStatement &statement);
 
     // Runs a statement that undoes work after an error: its own failure is not reported, the
