@@ -238,8 +238,9 @@ TEST_P(EquipmentExchangeBackendTest, ExchangeIsAllOrNothingAtEveryStatement)
         data.clearStatementFault();
         break;
     }
-    // Reads, the two placements, two moves of components, two updates of recommendations.
-    EXPECT_GE(failed, 11);
+    // At least six reads (the right, both equipment, the cost object, both lists of components)
+    // and six writes (two placements, two moves of components, two recommendation rows).
+    EXPECT_GE(failed, 12);
     EXPECT_NE(plant(), before);
     const QStringList exchanged = plant();
     EXPECT_EQ(exchanged[1], QStringLiteral("2|5|100|2|2|2|2"));
