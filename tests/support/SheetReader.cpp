@@ -71,8 +71,8 @@ void PrintTo(const SheetCell &cell, std::ostream *out)
 SheetContents readSheet(const QString &file)
 {
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"),
-                                                      QString::fromUtf8(script), file});
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromUtf8(script), file});
     const bool finished = python.waitForFinished(120000);
     const QByteArray output = python.readAllStandardOutput();
     const QString errors = QString::fromUtf8(python.readAllStandardError());

@@ -11,8 +11,8 @@ void SheetWriter::checkCell(int row, int column) const
 {
     const QLocale pt(QLocale::Portuguese, QLocale::Brazil);
     if (row < 0 || row >= maxRows())
-        throw SheetError(QStringLiteral("A planilha comporta no máximo %1 linhas.")
-                             .arg(pt.toString(maxRows())));
+        throw SheetError(
+            QStringLiteral("A planilha comporta no máximo %1 linhas.").arg(pt.toString(maxRows())));
     if (column < 0 || column >= maxColumns())
         throw SheetError(QStringLiteral("A planilha comporta no máximo %1 colunas.")
                              .arg(pt.toString(maxColumns())));

@@ -2,14 +2,13 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <mutex>
 
 namespace korva::sheet {
@@ -204,9 +203,8 @@ void writeCompoundFile(const QString &fileName, const std::string &workbook)
     GsfObject oleOwner{ole};
     GsfOutput *stream = gsf_outfile_new_child(ole, "Workbook", FALSE);
     GsfObject streamOwner{stream};
-    bool ok = stream &&
-              gsf_output_write(stream, workbook.size(),
-                               reinterpret_cast<const guint8 *>(workbook.data()));
+    bool ok = stream && gsf_output_write(stream, workbook.size(),
+                                         reinterpret_cast<const guint8 *>(workbook.data()));
     ok = stream && gsf_output_close(stream) && ok;
     ok = gsf_output_close(GSF_OUTPUT(ole)) && ok; // closes the sink too
     if (!gsf_output_is_closed(sink))

@@ -3,10 +3,9 @@
 #include <QDir>
 #include <QFile>
 
-#include <xlsxwriter.h>
-
 #include <cmath>
 #include <utility>
+#include <xlsxwriter.h>
 
 namespace korva::sheet {
 
@@ -72,8 +71,8 @@ void XlsxWriter::writeNumber(int row, int column, double value)
 void XlsxWriter::writeDate(int row, int column, double dayCount)
 {
     lxw_format *format = dayCount == std::trunc(dayCount) ? date_ : dateTime_;
-    check(worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), dayCount, format),
-          row, column);
+    check(worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), dayCount, format), row,
+          column);
 }
 
 void XlsxWriter::save()

@@ -38,7 +38,8 @@ protected:
 
 TEST_P(SheetWritersTest, CellsReadBackWithTheirTypesAndTexts)
 {
-    const QString description2000 = QStringLiteral("Manutenção preventiva ").repeated(91).left(2000);
+    const QString description2000 =
+        QStringLiteral("Manutenção preventiva ").repeated(91).left(2000);
     const QString tooLong = QStringLiteral("Ação ").repeated(8000); // 40 000 characters
     auto w = writer(file());
     w->writeText(0, 0, u"Código");
@@ -88,7 +89,8 @@ TEST_P(SheetWritersTest, ManyDistinctTextsComeBackWhole)
     std::vector<SheetCell> expected;
     auto w = writer(file());
     for (int row = 0; row < 3000; ++row) {
-        const QString base = row % 3 == 0 ? QStringLiteral("Ωμέγα %1 ") : QStringLiteral("Peça %1 ");
+        const QString base =
+            row % 3 == 0 ? QStringLiteral("Ωμέγα %1 ") : QStringLiteral("Peça %1 ");
         const QString text = base.arg(row).repeated(1 + row % 7);
         w->writeText(row, 0, text);
         expected.push_back({row, 0, "text", text});
@@ -134,8 +136,8 @@ TEST_P(SheetWritersTest, CellsBeyondTheFormatsGridAreRefusedAndNothingIsWritten)
 
 TEST_P(SheetWritersTest, AFileThatCannotBeWrittenIsAnError)
 {
-    const QString name = dir.file(QStringLiteral("sem-pasta/planilha")) +
-                         sheet::formatName(GetParam());
+    const QString name =
+        dir.file(QStringLiteral("sem-pasta/planilha")) + sheet::formatName(GetParam());
     auto w = writer(name);
     w->writeNumber(0, 0, 1);
     EXPECT_THROW(w->save(), sheet::SheetError);
