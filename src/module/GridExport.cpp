@@ -36,11 +36,12 @@ constexpr int rowsPerProgressStep = 1024;
 // Writes a value as its type asks: numbers as numbers, dates as day counts, the rest as text.
 void writeValue(sheet::SheetWriter &writer, int row, int column, const QVariant &value)
 {
-    if (value.isNull())
-        return;
     switch (value.typeId()) {
+    case QMetaType::UnknownType: // null
+    case QMetaType::Nullptr:
+        break;
     case QMetaType::QString:
-        writer.writeText(row, column, value.toString());
+        writer.writeText(row, column, *static_cast<const QString *>(value.constData()));
         break;
     case QMetaType::Double:
     case QMetaType::Float:
@@ -66,6 +67,41 @@ void writeValue(sheet::SheetWriter &writer, int row, int column, const QVariant 
     }
 }
 
+// A field's value as the dataset keeps it, written without the typed value's conversions (a
+// date is kept as its day count). A stored value of another kind than the field's type (a
+// text in a number column on SQLite) goes through the typed value.
+void writeStored(sheet::SheetWriter &writer, int row, int column, const db::Query &dataset,
+                 int datasetRow, int field, db::FieldType type)
+{
+    const QVariant &stored = dataset.rawValue(datasetRow, field);
+    const int kind = stored.typeId();
+    if (kind == QMetaType::UnknownType)
+        return;
+    const bool number = kind == QMetaType::Double || kind == QMetaType::LongLong;
+    const auto numberOf = [&] {
+        return kind == QMetaType::Double ? *static_cast<const double *>(stored.constData())
+                                         : double(*static_cast<const qint64 *>(stored.constData()));
+    };
+    switch (type) {
+    case db::FieldType::String:
+        if (kind == QMetaType::QString)
+            return writer.writeText(row, column, *static_cast<const QString *>(stored.constData()));
+        break;
+    case db::FieldType::Integer:
+    case db::FieldType::Float:
+        if (number)
+            return writer.writeNumber(row, column, numberOf());
+        break;
+    case db::FieldType::DateTime:
+        if (number)
+            return writer.writeDate(row, column, numberOf());
+        break;
+    default:
+        break;
+    }
+    writeValue(writer, row, column, dataset.value(datasetRow, field));
+}
+
 // A column as it is exported: read from the dataset behind the view's model when the model
 // shows the field's stored value, else the model's own data (its edit value, or its text).
 struct ExportColumn
@@ -73,6 +109,7 @@ struct ExportColumn
     int viewColumn = -1;
     int sourceColumn = -1;
     int field = -1; // the dataset's field, -1: through the model
+    db::FieldType type = db::FieldType::Unknown;
 };
 
 // Stops an export whose rows change under it (the progress window lets events through).
@@ -197,6 +234,8 @@ void exportGrid(const QTableView &grid, const QString &fileName, sheet::SheetFor
                 continue;
             column.sourceColumn = source;
             column.field = datasetModel->fieldIndex(source);
+            if (column.field >= 0)
+                column.type = dataset->columns()[size_t(column.field)].type;
             direct = direct || column.field >= 0;
         }
     }
@@ -213,15 +252,15 @@ void exportGrid(const QTableView &grid, const QString &fileName, sheet::SheetFor
             direct ? (proxies.empty() ? viewRow : toSource(model->index(viewRow, 0)).row()) : -1;
         for (size_t c = 0; c < columns.size(); ++c) {
             const ExportColumn &column = columns[c];
-            QVariant value;
             if (column.field >= 0 && datasetRow >= 0) {
-                value = dataset->value(datasetRow, column.field);
-            } else {
-                const QModelIndex index = model->index(viewRow, column.viewColumn);
-                value = model->data(index, Qt::EditRole);
-                if (!value.isValid())
-                    value = model->data(index, Qt::DisplayRole);
+                writeStored(*writer, r + 1, int(c), *dataset, datasetRow, column.field,
+                            column.type);
+                continue;
             }
+            const QModelIndex index = model->index(viewRow, column.viewColumn);
+            QVariant value = model->data(index, Qt::EditRole);
+            if (!value.isValid())
+                value = model->data(index, Qt::DisplayRole);
             writeValue(*writer, r + 1, int(c), value);
         }
         if (progress && (r + 1) % rowsPerProgressStep == 0) {

@@ -9,13 +9,14 @@ namespace korva::sheet {
 
 void SheetWriter::checkCell(int row, int column) const
 {
+    if (row >= 0 && row < maxRows() && column >= 0 && column < maxColumns())
+        return;
     const QLocale pt(QLocale::Portuguese, QLocale::Brazil);
     if (row < 0 || row >= maxRows())
         throw SheetError(
             QStringLiteral("A planilha comporta no máximo %1 linhas.").arg(pt.toString(maxRows())));
-    if (column < 0 || column >= maxColumns())
-        throw SheetError(QStringLiteral("A planilha comporta no máximo %1 colunas.")
-                             .arg(pt.toString(maxColumns())));
+    throw SheetError(
+        QStringLiteral("A planilha comporta no máximo %1 colunas.").arg(pt.toString(maxColumns())));
 }
 
 std::unique_ptr<SheetWriter> createSheetWriter(SheetFormat format, const QString &fileName,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringView>
 
 #include <memory>
 #include <stdexcept>
@@ -34,7 +33,7 @@ public:
     virtual int maxColumns() const = 0;
 
     // A text longer than a cell holds (32 767 characters) is cut there.
-    virtual void writeText(int row, int column, QStringView text) = 0;
+    virtual void writeText(int row, int column, const QString &text) = 0;
     virtual void writeNumber(int row, int column, double value) = 0;
     // Days since 30/12/1899 with the time of day as the fraction; shown as dd/mm/yyyy, with
     // the time when there is one.

@@ -233,14 +233,12 @@ void XlsWriter::cellWritten(int row, int column)
     lastColumn_ = std::max(lastColumn_, column);
 }
 
-void XlsWriter::writeText(int row, int column, QStringView text)
+void XlsWriter::writeText(int row, int column, const QString &text)
 {
     if (text.isEmpty())
         return;
     cellWritten(row, column);
-    if (text.size() > maxCellText)
-        text = text.first(maxCellText);
-    const QString key = text.toString();
+    const QString &key = text.size() > maxCellText ? text.left(maxCellText) : text;
     auto found = stringIndexes_.constFind(key);
     if (found == stringIndexes_.constEnd()) {
         found = stringIndexes_.insert(key, quint32(strings_.size()));

@@ -22,7 +22,7 @@ public:
     int maxRows() const override { return 65536; }
     int maxColumns() const override { return 256; }
 
-    void writeText(int row, int column, QStringView text) override;
+    void writeText(int row, int column, const QString &text) override;
     void writeNumber(int row, int column, double value) override;
     void writeDate(int row, int column, double dayCount) override;
     void save() override;

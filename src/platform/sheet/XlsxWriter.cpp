@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <xlsxwriter.h>
@@ -48,14 +49,14 @@ void XlsxWriter::check(int error, int row, int column) const
                          .arg(QString::fromUtf8(lxw_strerror(lxw_error(error)))));
 }
 
-void XlsxWriter::writeText(int row, int column, QStringView text)
+void XlsxWriter::writeText(int row, int column, const QString &text)
 {
-    if (text.size() > maxCellText)
-        text = text.first(maxCellText);
+    const QStringView shown =
+        QStringView(text).first(std::min(text.size(), qsizetype(maxCellText)));
     // A UTF-16 unit becomes at most three bytes of UTF-8.
-    if (text_.size() < text.size() * 3 + 1)
-        text_.resize(text.size() * 3 + 1);
-    char *end = utf8_.appendToBuffer(text_.data(), text);
+    if (text_.size() < shown.size() * 3 + 1)
+        text_.resize(shown.size() * 3 + 1);
+    char *end = utf8_.appendToBuffer(text_.data(), shown);
     *end = '\0';
     check(worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column), text_.constData(),
                                  nullptr),

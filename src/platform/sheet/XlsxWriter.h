@@ -22,7 +22,7 @@ public:
     int maxRows() const override { return 1048576; }
     int maxColumns() const override { return 16384; }
 
-    void writeText(int row, int column, QStringView text) override;
+    void writeText(int row, int column, const QString &text) override;
     void writeNumber(int row, int column, double value) override;
     void writeDate(int row, int column, double dayCount) override;
     void save() override;

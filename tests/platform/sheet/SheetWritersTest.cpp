@@ -42,21 +42,21 @@ TEST_P(SheetWritersTest, CellsReadBackWithTheirTypesAndTexts)
         QStringLiteral("Manutenção preventiva ").repeated(91).left(2000);
     const QString tooLong = QStringLiteral("Ação ").repeated(8000); // 40 000 characters
     auto w = writer(file());
-    w->writeText(0, 0, u"Código");
-    w->writeText(0, 1, u"Descrição");
-    w->writeText(0, 2, u"Abertura");
-    w->writeText(0, 3, u"Custo");
+    w->writeText(0, 0, QStringLiteral("Código"));
+    w->writeText(0, 1, QStringLiteral("Descrição"));
+    w->writeText(0, 2, QStringLiteral("Abertura"));
+    w->writeText(0, 3, QStringLiteral("Custo"));
     w->writeNumber(1, 0, 42);
-    w->writeText(1, 1, u"Manutenção");
+    w->writeText(1, 1, QStringLiteral("Manutenção"));
     w->writeDate(1, 2, dayCount(QDate(2026, 2, 1)));
     w->writeNumber(1, 3, -1234.5);
     w->writeNumber(2, 0, 43);
-    w->writeText(2, 1, u"Troca do rolamento € 12 – Ω"); // beyond Latin-1
+    w->writeText(2, 1, QStringLiteral("Troca do rolamento € 12 – Ω")); // beyond Latin-1
     w->writeDate(2, 2, dayCount(QDate(2026, 2, 1), QTime(14, 30)));
     // (2, 3) left empty
     w->writeNumber(3, 0, 44);
     w->writeText(3, 1, description2000);
-    w->writeText(3, 2, u"Manutenção"); // the same text again
+    w->writeText(3, 2, QStringLiteral("Manutenção")); // the same text again
     w->writeText(4, 1, tooLong);
     w->save();
 
@@ -152,7 +152,7 @@ TEST_P(SheetWritersTest, SavingReplacesAnExistingFile)
         old.write(QByteArray(100000, 'x'));
     }
     auto w = writer(file());
-    w->writeText(0, 0, u"nova");
+    w->writeText(0, 0, QStringLiteral("nova"));
     w->save();
     EXPECT_EQ(test::readSheet(file()).cells, (std::vector<SheetCell>{{0, 0, "text", "nova"}}));
 }
