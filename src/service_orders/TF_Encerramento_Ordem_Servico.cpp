@@ -585,47 +585,9 @@ void TF_Encerramento_Ordem_Servico::cancelClosing()
                        ui::MsgDlgButton::Yes | ui::MsgDlgButton::No) != ui::mrYes)
         return;
 
-    db::Query &row = order();
-    std::vector<QVariant> asRead;
-    for (int i = 0; i < row.fieldCount(); ++i)
-        asRead.push_back(row.field(i).oldValue());
-    const QVariant key = row.fieldByName(QStringLiteral("SEQUENCIAL_ORDEM_SERVICO")).value();
-
-    // Both stores or neither: the guard commits a transaction of its own; one it adopted is
-    // its opener's to end.
-    bool ownTransaction = true;
-    try {
-        db::TransactionGuard transaction(db::Database::byName(row.databaseName()),
-                                         db::TransactionGuard::Mode::AdoptOrStart);
-        ownTransaction = transaction.ownsTransaction();
-        row.fieldByName(QStringLiteral("DATA_ENCERRAMENTO")).clear();
-        list_.storeAtOnce();
-
-        db::Query situation(row.databaseName());
-        situation.setSql(sql::orderSituation());
-        situation.paramByName(QStringLiteral("OS")).setValue(key);
-        situation.Open();
-        row.edit();
-        row.fieldByName(QStringLiteral("SITUACAO"))
-            .setValue(situation.fieldByName(QStringLiteral("SITUACAO")).value());
-        list_.storeAtOnce();
-        transaction.commit();
-    } catch (...) {
-        // Rolled back: the row shows the order as it is stored, closed.
-        if (ownTransaction)
-            restoreRow(asRead);
-        throw;
-    }
+    list_.storeWithSituation(
+        [](db::Query &row) { row.fieldByName(QStringLiteral("DATA_ENCERRAMENTO")).clear(); });
     Close();
-}
-
-void TF_Encerramento_Ordem_Servico::restoreRow(const std::vector<QVariant> &asRead)
-{
-    db::Query &row = order();
-    if (isEditing(&row))
-        row.cancel();
-    row.refreshCurrentRow(asRead);
-    row.edit();
 }
 
 } // namespace korva::service_orders
