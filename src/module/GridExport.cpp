@@ -13,6 +13,7 @@
 #include <QProgressDialog>
 #include <QTableView>
 
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -87,7 +88,10 @@ void writeStored(sheet::SheetWriter &writer, int row, int column, const db::Quer
         if (kind == QMetaType::QString)
             return writer.writeText(row, column, *static_cast<const QString *>(stored.constData()));
         break;
-    case db::FieldType::Integer:
+    case db::FieldType::Integer: // whole, as the field gives it
+        if (number)
+            return writer.writeNumber(row, column, double(std::llround(numberOf())));
+        break;
     case db::FieldType::Float:
         if (number)
             return writer.writeNumber(row, column, numberOf());
@@ -107,7 +111,6 @@ void writeStored(sheet::SheetWriter &writer, int row, int column, const db::Quer
 struct ExportColumn
 {
     int viewColumn = -1;
-    int sourceColumn = -1;
     int field = -1; // the dataset's field, -1: through the model
     db::FieldType type = db::FieldType::Unknown;
 };
@@ -180,7 +183,7 @@ void exportGrid(const QTableView &grid, const QString &fileName, sheet::SheetFor
     for (int visual = 0; model && visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
         if (!header->isSectionHidden(logical))
-            columns.push_back({logical, -1, -1});
+            columns.push_back({logical, -1, db::FieldType::Unknown});
     }
     std::vector<int> rows;
     if (model) {
@@ -206,7 +209,7 @@ void exportGrid(const QTableView &grid, const QString &fileName, sheet::SheetFor
                 .arg(sheet::formatName(format), countText(writer->maxColumns()),
                      countText(columns.size())));
 
-    // The model under any proxies: a dataset model gives the fields' typed values directly.
+    // The model under any proxies: a dataset model's fields are read from the dataset itself.
     std::vector<const QAbstractProxyModel *> proxies;
     std::vector<const QAbstractItemModel *> watched;
     const QAbstractItemModel *base = model;
@@ -232,7 +235,6 @@ void exportGrid(const QTableView &grid, const QString &fileName, sheet::SheetFor
             if (source < 0 || size_t(source) >= datasetModel->columns().size() ||
                 datasetModel->columns()[size_t(source)].displayText)
                 continue;
-            column.sourceColumn = source;
             column.field = datasetModel->fieldIndex(source);
             if (column.field >= 0)
                 column.type = dataset->columns()[size_t(column.field)].type;
