@@ -7,6 +7,7 @@
 
 #include <QAbstractProxyModel>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLocale>
@@ -316,7 +317,14 @@ void ExportaGridExcel(QTableView *grid)
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(500);
     progress.setAutoReset(false);
-    exportGrid(*grid, fileName, *format, [&progress](int done, int total) {
+    progress.setValue(0); // the delay counts from here
+    // Each update of a shown progress window lets events through: a few per second suffice.
+    QElapsedTimer sinceUpdate;
+    sinceUpdate.start();
+    exportGrid(*grid, fileName, *format, [&](int done, int total) {
+        if (sinceUpdate.elapsed() < 100)
+            return;
+        sinceUpdate.restart();
         progress.setMaximum(total);
         progress.setValue(done);
     });
