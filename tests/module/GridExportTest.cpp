@@ -163,6 +163,13 @@ TEST_F(GridExportTest, ExportaGridExcelWritesTheChosenFileInTheFormatOfItsExtens
                   QStringLiteral("Excel XLSX (*.xlsx *.XLSX);;Excel XLS (*.xls *.XLS)"));
         EXPECT_EQ(request.kind, ui::FileDialogKind::Save);
         EXPECT_EQ(dialogs.texts(), c.messages);
+        for (const ui::Message &message : dialogs.messages()) {
+            const bool question = message.text == replace;
+            EXPECT_EQ(message.type,
+                      question ? ui::MsgDlgType::Confirmation : ui::MsgDlgType::Information);
+            EXPECT_EQ(message.buttons, question ? ui::MsgDlgButton::Yes | ui::MsgDlgButton::No
+                                                : ui::MsgDlgButtons(ui::MsgDlgButton::Ok));
+        }
         EXPECT_EQ(raised, c.error);
         const QStringList files = QDir(out.file({})).entryList(QDir::Files);
         if (c.written.isEmpty()) {
