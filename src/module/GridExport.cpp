@@ -174,7 +174,7 @@ std::optional<sheet::SheetFormat> spreadsheetFormatOf(const QString &fileName)
 }
 
 void exportGrid(const QTableView &grid, const QString &fileName, sheet::SheetFormat format,
-                const ExportProgress &progress)
+                const ExportProgress &progress, const ExportRowFilter &rowFilter)
 {
     const QAbstractItemModel *model = grid.model();
     const QHeaderView *header = grid.horizontalHeader();
@@ -191,7 +191,7 @@ void exportGrid(const QTableView &grid, const QString &fileName, sheet::SheetFor
         rows.reserve(size_t(model->rowCount()));
         for (int visual = 0; visual < rowHeader->count(); ++visual) {
             const int logical = rowHeader->logicalIndex(visual);
-            if (!rowHeader->isSectionHidden(logical))
+            if (!rowHeader->isSectionHidden(logical) && (!rowFilter || rowFilter(logical)))
                 rows.push_back(logical);
         }
     }
@@ -301,7 +301,7 @@ QString EscolheArquivoExportacao(QWidget *parent)
     return fileName;
 }
 
-void ExportaGridExcel(QTableView *grid)
+void ExportaGridExcel(QTableView *grid, const ExportRowFilter &rows)
 {
     const QString fileName = EscolheArquivoExportacao(grid);
     if (fileName.isEmpty())
@@ -321,13 +321,16 @@ void ExportaGridExcel(QTableView *grid)
     // Each update of a shown progress window lets events through: a few per second suffice.
     QElapsedTimer sinceUpdate;
     sinceUpdate.start();
-    exportGrid(*grid, fileName, *format, [&](int done, int total) {
-        if (sinceUpdate.elapsed() < 100)
-            return;
-        sinceUpdate.restart();
-        progress.setMaximum(total);
-        progress.setValue(done);
-    });
+    exportGrid(
+        *grid, fileName, *format,
+        [&](int done, int total) {
+            if (sinceUpdate.elapsed() < 100)
+                return;
+            sinceUpdate.restart();
+            progress.setMaximum(total);
+            progress.setValue(done);
+        },
+        rows);
     progress.close();
     ui::ShowMessage(QStringLiteral("Exportação do grid concluída."));
 }
