@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Query.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>

@@ -79,6 +79,26 @@ Element &Band::addRect(const QRectF &rect, double width)
     return e;
 }
 
+Element *Band::find(const QString &name)
+{
+    for (Element &e : elements)
+        if (e.name == name)
+            return &e;
+    return nullptr;
+}
+
+Element *Report::findElement(const QString &name)
+{
+    for (Band *band : {&pageHeader_, &title_, &columnHeader_, &detail_, &summary_, &pageFooter_})
+        if (Element *e = band->find(name))
+            return e;
+    for (auto &group : groups_)
+        for (Band *band : {&group->header, &group->footer})
+            if (Element *e = band->find(name))
+                return e;
+    return nullptr;
+}
+
 SubReport &Band::setSubReport(std::shared_ptr<Report> report,
                               std::function<void(const Row &parent)> prepare)
 {

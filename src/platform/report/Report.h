@@ -68,6 +68,7 @@ struct Element
     enum class Kind { Text, Field, Memo, System, Image, Line, Rect };
 
     Kind kind = Kind::Text;
+    QString name;  // the designer's component name, to find it again (QRLabel1)
     QRectF rect; // millimetres within the band
     QString text;  // Text: the text; Memo: a fixed text when no field is named
     QString field; // Field, Memo, Image: the column of the current row
@@ -135,6 +136,8 @@ public:
     Element &addLine(const QPointF &from, const QPointF &to, double width = 0.2);
     Element &addRect(const QRectF &rect, double width = 0.2);
 
+    Element *find(const QString &name); // by component name; nullptr when absent
+
     // Makes this band draw `report`'s rows (see SubReport).
     SubReport &setSubReport(std::shared_ptr<Report> report,
                             std::function<void(const Row &parent)> prepare = {});
@@ -189,6 +192,9 @@ public:
     Group &addGroup(std::function<QVariant(const Row &row)> key);
     std::vector<std::unique_ptr<Group>> &groups() { return groups_; }
     const std::vector<std::unique_ptr<Group>> &groups() const { return groups_; }
+
+    // An element of any band by component name; nullptr when absent.
+    Element *findElement(const QString &name);
 
     // Runs at the start of every layout() (load a logo, set label texts).
     std::function<void(Report &report)> beforePrint;
