@@ -44,8 +44,16 @@ public:
     // at once. A refused write stores nothing, leaves nothing cached and puts the row back in
     // edit with the values it was to store, then throws.
     void storeAtOnce();
+    // Stores the change at once, then shows and stores the situation the database reports, in
+    // one transaction (the cancellations of a closing and of a pre-closing). On a failure the
+    // order and the row shown stay as stored (the row in edit again if it was), and it throws.
+    void storeWithSituation(const std::function<void(db::Query &)> &change);
+    // Closes the current order, or cancels its closing, in the closing window; then lists again.
+    void b_EncerrarClick();
 
-    // List actions on the rows the grid shows.
+    // List actions: the current order's pre-closing, and the rows the grid shows.
+    void b_PreEncerrarClick();
+    void btnExportaExcelClick();
     void B_GraficoClick();
 
     db::Query *Q_Ordem_Servico = nullptr;
@@ -105,6 +113,7 @@ private:
     enum class Tick { All, None, Invert };
     void connectActions();
     void setTicks(Tick tick);
+    void setSituation(const QString &situation); // the displayed code and its caption
 
     bool storingAtOnce_ = false;
     QWidget *countIndent_ = nullptr;
