@@ -3,6 +3,8 @@
 #include "framework/GridSorting.h"
 #include "framework/SqlText.h"
 #include "framework/TF_FiltroGlobal.h"
+#include "framework/TF_Preview.h"
+#include "framework/TF_Relatorio.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Translation.h"
@@ -49,6 +51,15 @@ void sortWrapped(ui::DataGrid *grid, int column, bool toggle)
     if (auto *list = qobject_cast<TF_EntryGrid2 *>(grid->window());
         list && list->MainTableFiltro == query)
         list->ULTIMO_ORDER_BY_Filtro = field;
+}
+
+// The listing titled and shown in the preview window; both go when it closes.
+void previewListing(QWidget *form, TF_Relatorio_Default &listing, const QString &title)
+{
+    listing.QRLabel1().text = title;
+    listing.report().title = title;
+    TF_Preview preview(form);
+    preview.Execute(listing.report());
 }
 
 } // namespace
@@ -135,7 +146,7 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget *parent)
 {
     setObjectName(QStringLiteral("F_EntryGrid2"));
     setKeyPreview(true);
-    B_Print->setEnabled(false); // the listing comes with the report engine
+    B_Print->setEnabled(false); // screens that print their listing enable it
     Permissoes1 = PopupMenu1->addAction(QStringLiteral("Permissões"));
     Permissoes1->setObjectName(QStringLiteral("Permissoes1"));
 }
@@ -175,6 +186,24 @@ bool TF_EntryGrid2::formKeyPress(QKeyEvent *event)
 void TF_EntryGrid2::B_FiltroClick()
 {
     runFilter(ULTIMA_CONDICAO_EXTRA, false);
+}
+
+void TF_EntryGrid2::B_PrintClick()
+{
+    const QString title = QStringLiteral("Listagem ") + windowTitle();
+    if (Grid) {
+        TF_Listagem listing;
+        listing.CriaRelatorio(Grid);
+        previewListing(this, listing, title);
+    } else if (cxGridTV) {
+        TF_Listagem5 listing;
+        listing.CriaRelatorio(cxGridTV.data());
+        previewListing(this, listing, title);
+    } else if (cxGridBandTV) {
+        TF_Listagem5 listing;
+        listing.CriaRelatorioBandas(cxGridBandTV);
+        previewListing(this, listing, title);
+    }
 }
 
 void TF_EntryGrid2::AplicaFiltro(const QString &Condicao)
@@ -299,14 +328,9 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget *parent)
 
     B_Pesquisa_Principal =
         addButton(QStringLiteral("B_Pesquisa_Principal"), QStringLiteral("&Pesquisa"));
-    // The listing comes with the report engine; until then the command stays out of sight,
-    // its menu item and shortcut included.
-    for (QAction *action : ToolBar1->actions()) {
-        const QWidget *button = ToolBar1->widgetForAction(action);
-        if (button == B_Pesquisa_Principal || button == B_Print)
+    for (QAction *action : ToolBar1->actions())
+        if (ToolBar1->widgetForAction(action) == B_Pesquisa_Principal)
             action->setVisible(false);
-    }
-    Imprime1->setVisible(false);
 
     siLang = new ui::FormTranslation(this);
     siLang->setObjectName(QStringLiteral("siLang_F_EntryGrid5"));
@@ -363,6 +387,21 @@ void TF_EntryGrid5::Ativa_Desativa_Botoes()
     Altera1->setEnabled(B_Altera->isEnabled());
     Exclui1->setEnabled(B_Exclui->isEnabled());
     Imprime1->setEnabled(B_Print->isEnabled());
+}
+
+void TF_EntryGrid5::B_PrintClick()
+{
+    const QString title = siLang->string(QStringLiteral("IDS_0")) + windowTitle();
+    TF_Listagem5 listing;
+    if (Grid)
+        listing.CriaRelatorio(Grid);
+    else if (cxGridTV)
+        listing.CriaRelatorio(cxGridTV.data());
+    else if (cxGridBandTV)
+        listing.CriaRelatorioBandas(cxGridBandTV);
+    else
+        return;
+    previewListing(this, listing, title);
 }
 
 void TF_EntryGrid5::B_FiltroClick()

@@ -91,6 +91,8 @@ public:
 
 protected:
     void B_FiltroClick() override;
+    // The listing of the grid ("Listagem " and the caption), previewed.
+    void B_PrintClick() override;
     void formShow() override;
     bool formKeyPress(QKeyEvent *event) override;
 
@@ -124,6 +126,8 @@ public:
 
 protected:
     void B_FiltroClick() override;
+    // The listing of the grid, titled in the active language, previewed.
+    void B_PrintClick() override;
     void formShow() override;
     void formClose() override;
     void keyPressEvent(QKeyEvent *event) override;

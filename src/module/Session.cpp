@@ -3,6 +3,7 @@
 #include "database/PostgresSuite.h"
 #include "database/SuiteDatabase.h"
 #include "framework/TF_PesquisaGlobal.h"
+#include "framework/TF_Relatorio.h"
 #include "module/DataModule_Library.h"
 #include "module/TF_Erro.h"
 #include "module/U_KORVA.h"
@@ -55,6 +56,8 @@ void createSession()
     g.F_PesquisaGlobal5 = new framework::TF_PesquisaGlobal5;
     g.F_Erro = new TF_Erro;
     g.DataModule_Library = new TDataModule_Library;
+    // The report templates print the current company's logo.
+    framework::setCompanyLogoSource([] { return LogotipoEmpresa(); });
     // The short date format dd/mm/yyyy is the one of the module's value texts (ValueText.h),
     // whatever the workstation's.
 }
@@ -86,6 +89,7 @@ void freeSession()
     freeObject(g.F_PesquisaGlobal5);
     freeObject(g.F_Erro);
     freeObject(g.DataModule_Library);
+    framework::setCompanyLogoSource({});
     // The grid toolkit has nothing to finalise.
 }
 

@@ -188,6 +188,8 @@ CodeTableBrowse::CodeTableBrowse(const CodeTable &table, QWidget *parent)
 
     MainTable = query_;
     Grid = DBGrid1;
+    B_Print->setEnabled(true); // the grid prints as a listing
+    Imprime1->setEnabled(true);
     resize(560, 420);
 }
 
