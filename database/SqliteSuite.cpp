@@ -527,9 +527,10 @@ void custoMedio(sqlite3_context *context, int argc, sqlite3_value **argv)
         sqlite3_result_null(context);
         return;
     }
+    // Whole values are stored as integers: the division must not be an integer one.
     static const char sql[] =
-        "SELECT CASE WHEN SUM(C.QUANTIDADE) > 0 THEN SUM(C.VALOR_TOTAL) / SUM(C.QUANTIDADE) "
-        "ELSE 0 END FROM KORVA_MAT__CONTA_CORRENTE_ESTOQUE C "
+        "SELECT CASE WHEN SUM(C.QUANTIDADE) > 0 "
+        "THEN 1.0 * SUM(C.VALOR_TOTAL) / SUM(C.QUANTIDADE) ELSE 0 END FROM KORVA_MAT__CONTA_CORRENTE_ESTOQUE C "
         "JOIN KORVA_MAT__ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = C.CODIGO_ALMOXARIFADO "
         "WHERE C.CODIGO_MATERIAL = ?1 AND C.OPERACAO = 'E' AND C.DATA_SALDO < ?2 "
         "AND A.CODIGO_EMPRESA = ?3";
