@@ -1,6 +1,9 @@
 // The suite's stock, quota and account functions and the requisition triggers on both
 // backends, called as the requisition screens call them.
+#include "database/PostgresSuite.h"
+#include "database/SqlScript.h"
 #include "database/SuiteDatabase.h"
+#include "platform/db/Database.h"
 #include "SuiteBackends.h"
 
 #include <QDateTime>
@@ -490,4 +493,62 @@ TEST_P(MaterialObjects, UnitsAccountsFleetAndStockrooms)
     EXPECT_EQ(c->rows(QStringLiteral("SELECT CODIGO_ALMOXARIFADO, NOME FROM "
                                      "KORVA_MAT.V_ALMOXARIFADO ORDER BY 1")),
               (QStringList{QStringLiteral("10|Central"), QStringLiteral("20|Central Vale")}));
+}
+
+// A database of the previous version keeps its materials and requisitions: they get a family,
+// a group, a unit row and their name, the requisitions surrogate keys, and new requisitions
+// numbers past the stored ones (the old numbering restarted each year).
+TEST_P(MaterialObjects, PreviousVersionMigratesWithItsMaterialsAndRequisitions)
+{
+    {
+        const auto owner = connectAsOwner();
+        korva::db::Database &database = owner->database();
+        if (onPostgres())
+            korva::suite::preparePostgresSchema(database);
+        korva::db::TransactionGuard transaction(database);
+        for (const korva::suite::SchemaScript &script : korva::suite::schemaScripts()) {
+            if (script.version > 3)
+                break;
+            for (const QString &statement : korva::suite::splitScript(script.text))
+                database.execute(statement);
+        }
+        execute(*owner, {
+                            "UPDATE KORVA.SCHEMA_VERSION SET VERSION = 3",
+                            "INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, "
+                            "CODIGO_UNIDADE_MEDIDA) VALUES (500, 'Rolamento 6205', 'PC')",
+                            "INSERT INTO KORVA_MAT.REQUISICAO (ANO_REQUISICAO, NUMERO_REQUISICAO, "
+                            "DATA, SOLICITANTE) VALUES (2025, 7, SYSDATE, 'DEMO')",
+                            "INSERT INTO KORVA_MAT.REQUISICAO (ANO_REQUISICAO, NUMERO_REQUISICAO, "
+                            "DATA, SOLICITANTE) VALUES (2026, 3, SYSDATE, 'DEMO')",
+                            "INSERT INTO KORVA_MAT.ITEM_REQUISICAO (ANO_REQUISICAO, "
+                            "NUMERO_REQUISICAO, CODIGO_MATERIAL, QUANTIDADE_REQUISITADA) "
+                            "VALUES (2025, 7, 500, 2)",
+                        });
+        transaction.commit();
+    }
+    installSchema();
+    const auto c = connect();
+    EXPECT_EQ(c->value(QStringLiteral("SELECT VERSION FROM KORVA.SCHEMA_VERSION")).toInt(),
+              korva::suite::latestSchemaVersion());
+    EXPECT_EQ(c->rows(QStringLiteral(
+                  "SELECT M.NOME, U.CODIGO_UNIDADE_MEDIDA, F.DESCRICAO, G.DESCRICAO "
+                  "FROM KORVA_MAT.MATERIAL M "
+                  "JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = M.CODIGO_UNIDADE_MEDIDA "
+                  "JOIN KORVA_MAT.FAMILIA F ON F.CODIGO_FAMILIA = M.CODIGO_FAMILIA "
+                  "JOIN KORVA_MAT.GRUPO G ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA "
+                  "AND G.CODIGO_GRUPO = M.CODIGO_GRUPO")),
+              QStringList{QStringLiteral("Rolamento 6205|PC|Materiais gerais|Materiais gerais")});
+    EXPECT_EQ(c->rows(QStringLiteral("SELECT COUNT(DISTINCT ID_REQUISICAO), MIN(ID_REQUISICAO), "
+                                     "MAX(ID_REQUISICAO), MAX(ATENDIDA) FROM KORVA_MAT.REQUISICAO")),
+              QStringList{QStringLiteral("2|1|2|0")});
+    EXPECT_EQ(c->value(QStringLiteral("SELECT KORVA_MAT.SQ_NUMERO_REQUISICAO.NEXTVAL N "
+                                      "FROM DUAL"))
+                  .toLongLong(),
+              8);
+    execute(*c, {"INSERT INTO KORVA_MAT.REQUISICAO (ANO_REQUISICAO, NUMERO_REQUISICAO, DATA) "
+                 "VALUES (2026, 8, SYSDATE)"});
+    EXPECT_EQ(c->value(QStringLiteral("SELECT ID_REQUISICAO FROM KORVA_MAT.REQUISICAO "
+                                      "WHERE NUMERO_REQUISICAO = 8"))
+                  .toInt(),
+              3);
 }
