@@ -254,8 +254,8 @@ struct FamilyTemplate
 };
 
 constexpr FamilyTemplate families[] = {
-    {1, "Rolamentos e transmissão", 0, 3101}, {2, "Lubrificantes", 1, 3103},
-    {3, "Materiais elétricos", 0, 3102},      {4, "Fixação e vedação", 0, 3101},
+    {1, "Rolamentos e transmissão", 0, 3101},  {2, "Lubrificantes", 1, 3103},
+    {3, "Materiais elétricos", 0, 3102},       {4, "Fixação e vedação", 0, 3101},
     {5, "Consumíveis de manutenção", 1, 3104},
 };
 
@@ -679,10 +679,8 @@ private:
             const char *sigla;
             const char *descricao;
         } species[] = {
-            {1, "REQ", "Requisição de material"},
-            {2, "TRF", "Transferência entre almoxarifados"},
-            {3, "NFE", "Nota fiscal de entrada"},
-            {4, "NFS", "Nota fiscal de saída"},
+            {1, "REQ", "Requisição de material"}, {2, "TRF", "Transferência entre almoxarifados"},
+            {3, "NFE", "Nota fiscal de entrada"}, {4, "NFS", "Nota fiscal de saída"},
             {5, "AJU", "Ajuste de estoque"},
         };
         for (const auto &e : species)
@@ -690,47 +688,37 @@ private:
                    {{QStringLiteral("CODIGO_ESPECIE"), e.codigo},
                     {QStringLiteral("SIGLA"), QString::fromLatin1(e.sigla)},
                     {QStringLiteral("DESCRICAO"), text(e.descricao)}});
-        const struct
-        {
-            int codigo;
-            const char *descricao;
-            char operacao, classificacao;
-            int especie;
-            const char *relacionada;
-            QVariantMap flags;
-        } types[] = {
-            {1, "Entrada por nota fiscal", 'E', 'C', 3, "NFE", {}},
-            {5, "Ajuste de inventário (saída)", 'S', 'A', 5, "AJU", {}},
-            {20, "Requisição de material", 'S', 'R', 1, "REQ",
-             {{QStringLiteral("REQUER_OBJETO_CUSTO"), 1}}},
-            {industrialOrderMovement, "Requisição para OS de manutenção industrial", 'S', 'R', 1,
-             "REQ",
-             {{QStringLiteral("REQUER_OBJETO_CUSTO"), 1},
-              {QStringLiteral("INFORMAR_ORDEM_SERVICO"), 1},
-              {QStringLiteral("ORDEM_SERVICO"), QStringLiteral("I")}}},
-            {22, "Requisição para OS da frota", 'S', 'R', 1, "REQ",
-             {{QStringLiteral("REQUER_OBJETO_CUSTO"), 1},
-              {QStringLiteral("INFORMAR_ORDEM_SERVICO"), 1},
-              {QStringLiteral("ORDEM_SERVICO"), QStringLiteral("F")}}},
-            {23, "Requisição para bem patrimonial", 'S', 'R', 1, "REQ",
-             {{QStringLiteral("INFORMAR_EQUIPAMENTO"), 1}}},
-            {24, "Requisição com documento de integração", 'S', 'R', 1, "REQ",
-             {{QStringLiteral("INFORMAR_DOCUMENTO_INTEGRACAO"), 1}}},
-            {30, "Transferência entre almoxarifados", 'S', 'T', 2, "TRF",
-             {{QStringLiteral("EXIGE_RECEPCAO_TRANSFERENCIA"), QStringLiteral("1")}}},
-            {40, "Venda de material a cliente", 'S', 'R', 4, "NFS",
-             {{QStringLiteral("GERAR_NOTA_SAIDA"), 1}, {QStringLiteral("GERAR_TITULO_RECEBER"), 1}}},
-        };
-        for (const auto &t : types) {
-            QVariantMap values = t.flags;
-            values.insert({{QStringLiteral("CODIGO_TIPO_MOVIMENTACAO"), t.codigo},
-                           {QStringLiteral("DESCRICAO"), text(t.descricao)},
-                           {QStringLiteral("OPERACAO"), QString(QChar(t.operacao))},
-                           {QStringLiteral("CLASSIFICACAO"), QString(QChar(t.classificacao))},
-                           {QStringLiteral("CODIGO_ESPECIE"), t.especie},
-                           {QStringLiteral("ESPECIE_RELACIONADA"), QString::fromLatin1(t.relacionada)}});
+        // A movement type writes its ledger lines under the initials of its species.
+        auto type = [&](int codigo, const char *descricao, char operacao, char classificacao,
+                        int especie, QVariantMap values = {}) {
+            values.insert(QStringLiteral("CODIGO_TIPO_MOVIMENTACAO"), codigo);
+            values.insert(QStringLiteral("DESCRICAO"), text(descricao));
+            values.insert(QStringLiteral("OPERACAO"), QString(QChar(operacao)));
+            values.insert(QStringLiteral("CLASSIFICACAO"), QString(QChar(classificacao)));
+            values.insert(QStringLiteral("CODIGO_ESPECIE"), especie);
+            values.insert(QStringLiteral("ESPECIE_RELACIONADA"),
+                          QString::fromLatin1(species[especie - 1].sigla));
             insert(QStringLiteral("KORVA_MAT.TIPO_MOVIMENTACAO"), values);
-        }
+        };
+        const QString objeto = QStringLiteral("REQUER_OBJETO_CUSTO");
+        const QString ordem = QStringLiteral("INFORMAR_ORDEM_SERVICO");
+        const QString tipoOrdem = QStringLiteral("ORDEM_SERVICO");
+        type(1, "Entrada por nota fiscal", 'E', 'C', 3);
+        type(5, "Ajuste de inventário (saída)", 'S', 'A', 5);
+        type(20, "Requisição de material", 'S', 'R', 1, {{objeto, 1}});
+        type(industrialOrderMovement, "Requisição para OS de manutenção industrial", 'S', 'R', 1,
+             {{objeto, 1}, {ordem, 1}, {tipoOrdem, QStringLiteral("I")}});
+        type(22, "Requisição para OS da frota", 'S', 'R', 1,
+             {{objeto, 1}, {ordem, 1}, {tipoOrdem, QStringLiteral("F")}});
+        type(23, "Requisição para bem patrimonial", 'S', 'R', 1,
+             {{QStringLiteral("INFORMAR_EQUIPAMENTO"), 1}});
+        type(24, "Requisição com documento de integração", 'S', 'R', 1,
+             {{QStringLiteral("INFORMAR_DOCUMENTO_INTEGRACAO"), 1}});
+        type(30, "Transferência entre almoxarifados", 'S', 'T', 2,
+             {{QStringLiteral("EXIGE_RECEPCAO_TRANSFERENCIA"), QStringLiteral("1")}});
+        type(
+            40, "Venda de material a cliente", 'S', 'R', 4,
+            {{QStringLiteral("GERAR_NOTA_SAIDA"), 1}, {QStringLiteral("GERAR_TITULO_RECEBER"), 1}});
     }
 
     void costObjects()
@@ -938,8 +926,8 @@ private:
         {
             const char *codigo;
             const char *descricao;
-        } units[] = {{"PC", "Peça"},  {"L", "Litro"}, {"KG", "Quilograma"}, {"M", "Metro"},
-                     {"CX", "Caixa"}, {"TB", "Tambor de 200 litros"}};
+        } units[] = {{"PC", "Peça"}, {"L", "Litro"},  {"KG", "Quilograma"},
+                     {"M", "Metro"}, {"CX", "Caixa"}, {"TB", "Tambor de 200 litros"}};
         for (const auto &u : units)
             insert(QStringLiteral("KORVA_MAT.UNIDADE_MEDIDA"),
                    {{QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QString::fromLatin1(u.codigo)},
@@ -988,9 +976,8 @@ private:
                     {QStringLiteral("CODIGO_FAMILIA"), m.familia},
                     {QStringLiteral("CODIGO_GRUPO"), m.grupo},
                     {QStringLiteral("FORMA_COMPRA"),
-                     index == onDemandMaterial || index == noStockMaterial
-                         ? QStringLiteral("PC")
-                         : QStringLiteral("ES")},
+                     index == onDemandMaterial || index == noStockMaterial ? QStringLiteral("PC")
+                                                                           : QStringLiteral("ES")},
                     {QStringLiteral("CODIGO_ALMOXARIFADO"), centralOf(companyCodes_.front())},
                     {QStringLiteral("SITUACAO"),
                      index == blockedMaterial ? QStringLiteral("B") : QStringLiteral("A")},
@@ -999,8 +986,8 @@ private:
                     {QStringLiteral("ESTOQUE_MAXIMO"), 300},
                     {QStringLiteral("XYZ"), QString(QChar(u"XYZ"[index % 3]))},
                     {QStringLiteral("CODIGO_IDENTIFICACAO"), 1},
-                    {QStringLiteral("PERIODO_UTILIZACAO"), index % 2 ? QStringLiteral("S")
-                                                                     : QStringLiteral("M")},
+                    {QStringLiteral("PERIODO_UTILIZACAO"),
+                     index % 2 ? QStringLiteral("S") : QStringLiteral("M")},
                     {QStringLiteral("DATA_VISTO"), QDateTime(today_.addDays(-365), QTime(0, 0))},
                     {QStringLiteral("LEAD_TIME"), 7 + index % 4 * 7}});
             materials_.push_back({code, text(m.unidade)});
@@ -1074,8 +1061,9 @@ private:
                         if (central) {
                             ledger(material, stockroom, bought, 'E', 8, 8 * price,
                                    QStringLiteral("NFE"), {}, {}, 1);
-                            ledger(material, stockroom, QDateTime(today_.addDays(-30), QTime(16, 0)),
-                                   'S', 8, 0, QStringLiteral("AJU"), {}, {}, 5);
+                            ledger(material, stockroom,
+                                   QDateTime(today_.addDays(-30), QTime(16, 0)), 'S', 8, 0,
+                                   QStringLiteral("AJU"), {}, {}, 5);
                         }
                         continue;
                     }
@@ -1105,8 +1093,7 @@ private:
                                              ":codigo, CODIGO_OBJETO_CUSTO = :objeto "
                                              "WHERE CODIGO_FUNCIONARIO = :codigo"),
                               {{QStringLiteral("codigo"), p.code},
-                               {QStringLiteral("objeto"),
-                                costs[size_t(p.code) % costs.size()]}});
+                               {QStringLiteral("objeto"), costs[size_t(p.code) % costs.size()]}});
         }
         const Person &demo = personOf(1);
         database_.execute(QStringLiteral("UPDATE KORVA_RH.FUNCIONARIO SET CODIGO_OBJETO_CUSTO = "
@@ -1171,11 +1158,11 @@ private:
             for (const Equipment &e : equipment_) {
                 if (e.company != company || !e.machine || !e.active || machines == 2)
                     continue;
-                database_.execute(QStringLiteral("UPDATE KORVA_MAN.OBJETO_INDUSTRIA SET ID_BEM = "
-                                                 ":bem WHERE SEQUENCIAL_OBJETO_INDUSTRIA = :chave"),
-                                  {{QStringLiteral("bem"),
-                                    asset(e.descricao, company, e.costObject)},
-                                   {QStringLiteral("chave"), e.key}});
+                database_.execute(
+                    QStringLiteral("UPDATE KORVA_MAN.OBJETO_INDUSTRIA SET ID_BEM = "
+                                   ":bem WHERE SEQUENCIAL_OBJETO_INDUSTRIA = :chave"),
+                    {{QStringLiteral("bem"), asset(e.descricao, company, e.costObject)},
+                     {QStringLiteral("chave"), e.key}});
                 ++machines;
             }
         }
@@ -1199,15 +1186,15 @@ private:
             insert(QStringLiteral("KORVA_FRO.EQUIPAMENTO"),
                    {{QStringLiteral("CODIGO_EQUIPAMENTO"), vehicle},
                     {QStringLiteral("DESCRICAO"), text(v.descricao)},
-                    {QStringLiteral("NUMERO_PLACA"), v.placa ? QVariant(QString::fromLatin1(v.placa))
-                                                             : QVariant()},
+                    {QStringLiteral("NUMERO_PLACA"),
+                     v.placa ? QVariant(QString::fromLatin1(v.placa)) : QVariant()},
                     {QStringLiteral("ATIVO_INATIVO"), QString(QChar(v.situacao))},
                     {QStringLiteral("ID_BEM"), asset(text(v.descricao), company, costObject)}});
         }
         const struct
         {
             int equipamento;
-            int aberta; // days ago
+            int aberta;    // days ago
             int encerrada; // days ago, 0 while open
         } fleetOrders[] = {{1, 40, 35}, {1, 6, 0}, {2, 2, 0}};
         int key = 0;
@@ -1730,23 +1717,25 @@ private:
             const auto &[material, unit] =
                 requisitionable_[(first + size_t(i) * 7) % requisitionable_.size()];
             const int quantity = between(1, 12);
-            insert(QStringLiteral("KORVA_MAT.ITEM_REQUISICAO"),
-                   {{QStringLiteral("ANO_REQUISICAO"), year},
-                    {QStringLiteral("NUMERO_REQUISICAO"), number},
-                    {QStringLiteral("CODIGO_MATERIAL"), material},
-                    {QStringLiteral("CODIGO_ALMOXARIFADO"), centralOf(order.company)},
-                    {QStringLiteral("CODIGO_OBJETO_CUSTO"), order.costObject},
-                    {QStringLiteral("CODIGO_EMPENHO"), accountOfFamily(materialFamilies_[material])},
-                    {QStringLiteral("QUANTIDADE_DIGITADA"), quantity},
-                    {QStringLiteral("CODIGO_UNIDADE_DIGITADA"), unit},
-                    {QStringLiteral("QUANTIDADE_REQUISITADA"), quantity},
-                    {QStringLiteral("QUANTIDADE_APROVADA"), quantity},
-                    {QStringLiteral("QUANTIDADE_RETIRADA"), withdrawn ? QVariant(quantity) : QVariant()},
-                    {QStringLiteral("QUANTIDADE_DIGITADA_RET"),
-                     withdrawn ? QVariant(quantity) : QVariant()},
-                    {QStringLiteral("CODIGO_UNIDADE_DIGITADA_RET"),
-                     withdrawn ? QVariant(unit) : QVariant()},
-                    {QStringLiteral("DATA_ATENDIMENTO"), withdrawn ? QVariant(day) : QVariant()}});
+            insert(
+                QStringLiteral("KORVA_MAT.ITEM_REQUISICAO"),
+                {{QStringLiteral("ANO_REQUISICAO"), year},
+                 {QStringLiteral("NUMERO_REQUISICAO"), number},
+                 {QStringLiteral("CODIGO_MATERIAL"), material},
+                 {QStringLiteral("CODIGO_ALMOXARIFADO"), centralOf(order.company)},
+                 {QStringLiteral("CODIGO_OBJETO_CUSTO"), order.costObject},
+                 {QStringLiteral("CODIGO_EMPENHO"), accountOfFamily(materialFamilies_[material])},
+                 {QStringLiteral("QUANTIDADE_DIGITADA"), quantity},
+                 {QStringLiteral("CODIGO_UNIDADE_DIGITADA"), unit},
+                 {QStringLiteral("QUANTIDADE_REQUISITADA"), quantity},
+                 {QStringLiteral("QUANTIDADE_APROVADA"), quantity},
+                 {QStringLiteral("QUANTIDADE_RETIRADA"),
+                  withdrawn ? QVariant(quantity) : QVariant()},
+                 {QStringLiteral("QUANTIDADE_DIGITADA_RET"),
+                  withdrawn ? QVariant(quantity) : QVariant()},
+                 {QStringLiteral("CODIGO_UNIDADE_DIGITADA_RET"),
+                  withdrawn ? QVariant(unit) : QVariant()},
+                 {QStringLiteral("DATA_ATENDIMENTO"), withdrawn ? QVariant(day) : QVariant()}});
             if (withdrawn)
                 ledger(material, centralOf(order.company), day, 'S', quantity, 0,
                        QStringLiteral("REQ"), number, order.costObject, industrialOrderMovement);
@@ -1918,9 +1907,9 @@ private:
     // Materials, stock and requisitions draw from a generator of their own, so that the plant
     // and the orders stay as they were.
     QRandomGenerator stockRandom_{demoSeed + 1};
-    std::map<int, int> materialFamilies_;                   // by material
+    std::map<int, int> materialFamilies_;                  // by material
     std::vector<std::pair<int, QString>> requisitionable_; // neither blocked nor out of stock
-    std::map<int, std::vector<qint64>> addresses_;          // by stockroom
+    std::map<int, std::vector<qint64>> addresses_;         // by stockroom
     qint64 addressKey_ = 0;
     qint64 assetKey_ = 0;
     std::map<int, int> returnNumbers_;

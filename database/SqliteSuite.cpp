@@ -484,7 +484,8 @@ void saldoDisponivel(sqlite3_context *context, int argc, sqlite3_value **argv)
         return;
     }
     static const char sql[] =
-        "SELECT (SELECT IFNULL(SUM(CASE OPERACAO WHEN 'E' THEN QUANTIDADE ELSE -QUANTIDADE END), 0) "
+        "SELECT (SELECT IFNULL(SUM(CASE OPERACAO WHEN 'E' THEN QUANTIDADE "
+        "                          ELSE -QUANTIDADE END), 0) "
         "        FROM KORVA_MAT__CONTA_CORRENTE_ESTOQUE "
         "        WHERE CODIGO_MATERIAL = ?1 AND CODIGO_ALMOXARIFADO = ?2 AND DATA_SALDO < ?3) "
         "     - (SELECT IFNULL(SUM(QUANTIDADE), 0) FROM KORVA_MAT__REQUISICAO_RESERVADO "
@@ -530,7 +531,8 @@ void custoMedio(sqlite3_context *context, int argc, sqlite3_value **argv)
     // Whole values are stored as integers: the division must not be an integer one.
     static const char sql[] =
         "SELECT CASE WHEN SUM(C.QUANTIDADE) > 0 "
-        "THEN 1.0 * SUM(C.VALOR_TOTAL) / SUM(C.QUANTIDADE) ELSE 0 END FROM KORVA_MAT__CONTA_CORRENTE_ESTOQUE C "
+        "THEN 1.0 * SUM(C.VALOR_TOTAL) / SUM(C.QUANTIDADE) ELSE 0 END "
+        "FROM KORVA_MAT__CONTA_CORRENTE_ESTOQUE C "
         "JOIN KORVA_MAT__ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = C.CODIGO_ALMOXARIFADO "
         "WHERE C.CODIGO_MATERIAL = ?1 AND C.OPERACAO = 'E' AND C.DATA_SALDO < ?2 "
         "AND A.CODIGO_EMPRESA = ?3";
@@ -640,9 +642,8 @@ void cotaConsumo(sqlite3_context *context, int argc, sqlite3_value **argv)
     const double year = *numberArgument(argv[3], "KORVA_MAT.PKG_COTA_CONSUMO");
     const double month = *numberArgument(argv[4], "KORVA_MAT.PKG_COTA_CONSUMO");
     if (month < 1 || month > 12 || year < 1 || year > 9999)
-        throw db::DbError(QStringLiteral("KORVA_MAT.PKG_COTA_CONSUMO: mês %1/%2 inválido.")
-                              .arg(month)
-                              .arg(year));
+        throw db::DbError(
+            QStringLiteral("KORVA_MAT.PKG_COTA_CONSUMO: mês %1/%2 inválido.").arg(month).arg(year));
 
     static const char quotaSql[] =
         "SELECT TIPO_COTA, QUANTIDADE FROM KORVA_MAT__COTA_CONSUMO WHERE CODIGO_EMPRESA = ?1 "
@@ -661,14 +662,7 @@ void cotaConsumo(sqlite3_context *context, int argc, sqlite3_value **argv)
         sqlite3_result_double(context, cota);
         return;
     }
-    int months = 1;
-    switch (kind) {
-    case 'B': months = 2; break;
-    case 'T': months = 3; break;
-    case 'S': months = 6; break;
-    case 'A': months = 12; break;
-    default: break;
-    }
+    const int months = kind == 'B' ? 2 : kind == 'T' ? 3 : kind == 'S' ? 6 : kind == 'A' ? 12 : 1;
     const int first = (int(month) - 1) / months * months + 1;
     const QDate from(int(year), first, 1);
     const double fromDay = db::dayCountEpoch().daysTo(from);
@@ -709,11 +703,12 @@ void cotaConsumo(sqlite3_context *context, int argc, sqlite3_value **argv)
         issued.step();
         consumido = sqlite3_value_double(issued.column(0));
     }
-    switch (figure) {
-    case QuotaFigure::Requisitado: sqlite3_result_double(context, requisitado); break;
-    case QuotaFigure::Consumido: sqlite3_result_double(context, consumido); break;
-    default: sqlite3_result_double(context, cota - requisitado - consumido); break;
-    }
+    if (figure == QuotaFigure::Requisitado)
+        sqlite3_result_double(context, requisitado);
+    else if (figure == QuotaFigure::Consumido)
+        sqlite3_result_double(context, consumido);
+    else
+        sqlite3_result_double(context, cota - requisitado - consumido);
 }
 
 struct Registration
@@ -759,12 +754,12 @@ constexpr Registration registrations[] = {
     {"KORVA_FIS__PKG_CONTA_CONTABIL__POSSUI_FILHOS", 1, guarded<possuiFilhos>, false},
     {"KORVA_FRO__DESCRICAO_EQUIPAMENTO", 1, guarded<descricaoEquipamento>, false},
     {"KORVA_MAT__PKG_COTA_CONSUMO__COTA", 5, guarded<cotaConsumo<QuotaFigure::Cota>>, false},
-    {"KORVA_MAT__PKG_COTA_CONSUMO__REQUISITADO", 5,
-     guarded<cotaConsumo<QuotaFigure::Requisitado>>, false},
+    {"KORVA_MAT__PKG_COTA_CONSUMO__REQUISITADO", 5, guarded<cotaConsumo<QuotaFigure::Requisitado>>,
+     false},
     {"KORVA_MAT__PKG_COTA_CONSUMO__CONSUMIDO", 5, guarded<cotaConsumo<QuotaFigure::Consumido>>,
      false},
-    {"KORVA_MAT__PKG_COTA_CONSUMO__SALDO_DISPONIVEL", 5,
-     guarded<cotaConsumo<QuotaFigure::Saldo>>, false},
+    {"KORVA_MAT__PKG_COTA_CONSUMO__SALDO_DISPONIVEL", 5, guarded<cotaConsumo<QuotaFigure::Saldo>>,
+     false},
 };
 
 } // namespace

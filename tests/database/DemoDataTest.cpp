@@ -290,14 +290,15 @@ TEST(DemoData, MaterialsForRequisitions)
 
     // In every company's central stockroom each material is available but the mechanical
     // seal, which is kept there with nothing left and may not go negative.
-    EXPECT_EQ(c.rows(QStringLiteral(
-                  "SELECT DISTINCT M.NOME, KORVA_MAT.PERMITE_ESTOQUE_NEGATIVO(M.CODIGO_MATERIAL) "
-                  "FROM KORVA_MAT.ESTOQUE E "
-                  "JOIN KORVA_MAT.V_ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO "
-                  "JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = E.CODIGO_MATERIAL "
-                  "WHERE A.CENTRAL = 1 AND E.ATIVO = 1 AND KORVA_MAT.PKG_REQUISICAO_RESERVADO."
-                  "SALDO_DISPONIVEL(E.CODIGO_MATERIAL, E.CODIGO_ALMOXARIFADO, TRUNC(SYSDATE)) <= 0")),
-              QStringList{QStringLiteral("Selo mecânico 35 mm|0")});
+    EXPECT_EQ(
+        c.rows(QStringLiteral(
+            "SELECT DISTINCT M.NOME, KORVA_MAT.PERMITE_ESTOQUE_NEGATIVO(M.CODIGO_MATERIAL) "
+            "FROM KORVA_MAT.ESTOQUE E "
+            "JOIN KORVA_MAT.V_ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO "
+            "JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = E.CODIGO_MATERIAL "
+            "WHERE A.CENTRAL = 1 AND E.ATIVO = 1 AND KORVA_MAT.PKG_REQUISICAO_RESERVADO."
+            "SALDO_DISPONIVEL(E.CODIGO_MATERIAL, E.CODIGO_ALMOXARIFADO, TRUNC(SYSDATE)) <= 0")),
+        QStringList{QStringLiteral("Selo mecânico 35 mm|0")});
     EXPECT_EQ(number("SELECT COUNT(DISTINCT CODIGO_EMPRESA) FROM KORVA_MAT.V_ALMOXARIFADO "
                      "WHERE CENTRAL = 1"),
               number("SELECT COUNT(*) FROM KORVA_FIS.EMPRESA"));

@@ -44,46 +44,46 @@ protected:
     void plant(TestConnection &c)
     {
         execute(c, {
-                        "INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
-                        "VALUES (1, 'Fundição Serra Ltda.')",
-                        "INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
-                        "VALUES (2, 'Laminação Vale S.A.')",
-                        "INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, "
-                        "CODIGO_EMPRESA) VALUES (101, 'Manutenção Mecânica', 1)",
-                        "INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, "
-                        "CODIGO_EMPRESA) VALUES (102, 'Utilidades', 1)",
-                        "INSERT INTO KORVA_MAT.ESPECIE (CODIGO_ESPECIE, SIGLA, DESCRICAO) "
-                        "VALUES (1, 'REQ', 'Requisição')",
-                        "INSERT INTO KORVA_MAT.TIPO_MOVIMENTACAO (CODIGO_TIPO_MOVIMENTACAO, "
-                        "DESCRICAO, OPERACAO, CLASSIFICACAO, CODIGO_ESPECIE, ESPECIE_RELACIONADA, "
-                        "INFORMAR_ORDEM_SERVICO, ORDEM_SERVICO) "
-                        "VALUES (21, 'Requisição para OS', 'S', 'R', 1, 'REQ', 1, 'I')",
-                        "INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) "
-                        "VALUES ('PC', 'Peça')",
-                        "INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) "
-                        "VALUES ('CX', 'Caixa')",
-                        "INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) "
-                        "VALUES ('KG', 'Quilograma')",
-                        "INSERT INTO KORVA_MAT.FAMILIA (CODIGO_FAMILIA, DESCRICAO, "
-                        "CONTROLA_COTA_CONSUMO) VALUES (1, 'Rolamentos', 1)",
-                        "INSERT INTO KORVA_MAT.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, DESCRICAO) "
-                        "VALUES (1, 1, 'Esferas')",
-                        "INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, NOME, "
-                        "CODIGO_UNIDADE_MEDIDA, CODIGO_FAMILIA, CODIGO_GRUPO) "
-                        "VALUES (500, 'Rolamento 6205', 'Rolamento 6205', 'PC', 1, 1)",
-                        "INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, NOME, "
-                        "CODIGO_UNIDADE_MEDIDA, CODIGO_FAMILIA, CODIGO_GRUPO, "
-                        "PERMITE_ESTOQUE_NEGATIVO) "
-                        "VALUES (501, 'Graxa EP2', 'Graxa EP2', 'KG', 1, 1, 1)",
-                        "INSERT INTO KORVA_MAT.UNIDADE_EQUIVALENTE (CODIGO_MATERIAL, "
-                        "CODIGO_UNIDADE_MEDIDA, FATOR_CONVERSAO) VALUES (500, 'CX', 12)",
-                        "INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, "
-                        "CODIGO_EMPRESA, CENTRAL) VALUES (10, 'Central', 1, 1)",
-                        "INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, "
-                        "CODIGO_EMPRESA, ATIVO) VALUES (11, 'Antigo', 1, 0)",
-                        "INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, "
-                        "CODIGO_EMPRESA, CENTRAL) VALUES (20, 'Central Vale', 2, 1)",
-                    });
+                       "INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
+                       "VALUES (1, 'Fundição Serra Ltda.')",
+                       "INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
+                       "VALUES (2, 'Laminação Vale S.A.')",
+                       "INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, "
+                       "CODIGO_EMPRESA) VALUES (101, 'Manutenção Mecânica', 1)",
+                       "INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, "
+                       "CODIGO_EMPRESA) VALUES (102, 'Utilidades', 1)",
+                       "INSERT INTO KORVA_MAT.ESPECIE (CODIGO_ESPECIE, SIGLA, DESCRICAO) "
+                       "VALUES (1, 'REQ', 'Requisição')",
+                       "INSERT INTO KORVA_MAT.TIPO_MOVIMENTACAO (CODIGO_TIPO_MOVIMENTACAO, "
+                       "DESCRICAO, OPERACAO, CLASSIFICACAO, CODIGO_ESPECIE, ESPECIE_RELACIONADA, "
+                       "INFORMAR_ORDEM_SERVICO, ORDEM_SERVICO) "
+                       "VALUES (21, 'Requisição para OS', 'S', 'R', 1, 'REQ', 1, 'I')",
+                       "INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) "
+                       "VALUES ('PC', 'Peça')",
+                       "INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) "
+                       "VALUES ('CX', 'Caixa')",
+                       "INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) "
+                       "VALUES ('KG', 'Quilograma')",
+                       "INSERT INTO KORVA_MAT.FAMILIA (CODIGO_FAMILIA, DESCRICAO, "
+                       "CONTROLA_COTA_CONSUMO) VALUES (1, 'Rolamentos', 1)",
+                       "INSERT INTO KORVA_MAT.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, DESCRICAO) "
+                       "VALUES (1, 1, 'Esferas')",
+                       "INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, NOME, "
+                       "CODIGO_UNIDADE_MEDIDA, CODIGO_FAMILIA, CODIGO_GRUPO) "
+                       "VALUES (500, 'Rolamento 6205', 'Rolamento 6205', 'PC', 1, 1)",
+                       "INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, NOME, "
+                       "CODIGO_UNIDADE_MEDIDA, CODIGO_FAMILIA, CODIGO_GRUPO, "
+                       "PERMITE_ESTOQUE_NEGATIVO) "
+                       "VALUES (501, 'Graxa EP2', 'Graxa EP2', 'KG', 1, 1, 1)",
+                       "INSERT INTO KORVA_MAT.UNIDADE_EQUIVALENTE (CODIGO_MATERIAL, "
+                       "CODIGO_UNIDADE_MEDIDA, FATOR_CONVERSAO) VALUES (500, 'CX', 12)",
+                       "INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, "
+                       "CODIGO_EMPRESA, CENTRAL) VALUES (10, 'Central', 1, 1)",
+                       "INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, "
+                       "CODIGO_EMPRESA, ATIVO) VALUES (11, 'Antigo', 1, 0)",
+                       "INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, "
+                       "CODIGO_EMPRESA, CENTRAL) VALUES (20, 'Central Vale', 2, 1)",
+                   });
     }
 
     void ledger(TestConnection &c, int stockroom, const QDateTime &day, const char *operation,
@@ -260,12 +260,8 @@ TEST_P(MaterialObjects, StockCostAndConsumptionOfAMaterial)
         int company;
         double cost;
     } costs[] = {
-        {at(12, 31, 0, 0, 2025), 1, 0},
-        {at(11, 1), 1, 10},
-        {at(11, 2), 1, 1100.0 / 110},
-        {at(11, 30), 1, 1900.0 / 160},
-        {at(11, 30), 2, 50},
-        {QVariant(), 1, null},
+        {at(12, 31, 0, 0, 2025), 1, 0}, {at(11, 1), 1, 10},  {at(11, 2), 1, 1100.0 / 110},
+        {at(11, 30), 1, 1900.0 / 160},  {at(11, 30), 2, 50}, {QVariant(), 1, null},
     };
     for (const auto &[when, company, expected] : costs)
         expectNumber(number(*c, "SELECT KORVA_MAT.CUSTO_MEDIO(500, :dia, :empresa) C FROM DUAL",
@@ -347,9 +343,8 @@ TEST_P(MaterialObjects, ConsumptionQuotaOfEachPeriod)
     c->database().execute(QStringLiteral("UPDATE KORVA_MAT.COTA_CONSUMO SET TIPO_COTA = 'M'"));
     c->database().execute(QStringLiteral("UPDATE KORVA_MAT.REQUISICAO SET DATA_CANCELAMENTO = "
                                          "SYSDATE WHERE NUMERO_REQUISICAO = 2"));
-    expectNumber(number(*c,
-                        "SELECT KORVA_MAT.PKG_COTA_CONSUMO.SALDO_DISPONIVEL(1, 101, 500, 2026, "
-                        "11) S FROM DUAL"),
+    expectNumber(number(*c, "SELECT KORVA_MAT.PKG_COTA_CONSUMO.SALDO_DISPONIVEL(1, 101, 500, 2026, "
+                            "11) S FROM DUAL"),
                  40 - 15 - 30, "saldo sem a cancelada");
     EXPECT_TRUE(c->value(QStringLiteral("SELECT KORVA_MAT.PKG_COTA_CONSUMO.COTA(1, 101, 500, "
                                         "2026, NULL) C FROM DUAL"))
@@ -382,8 +377,8 @@ TEST_P(MaterialObjects, RequisitionTriggers)
     // Insert, partial and full issue, a change of stockroom, an item without a stockroom.
     item(*c, 1, 101, 20);
     item(*c, 2, 101, 7, 2);
-    EXPECT_EQ(reservations(*c), (QStringList{QStringLiteral("1|500|10|20"),
-                                             QStringLiteral("2|500|10|5")}));
+    EXPECT_EQ(reservations(*c),
+              (QStringList{QStringLiteral("1|500|10|20"), QStringLiteral("2|500|10|5")}));
     c->database().execute(QStringLiteral(
         "UPDATE KORVA_MAT.ITEM_REQUISICAO SET QUANTIDADE_RETIRADA = 20, QUANTIDADE_APROVADA = 20 "
         "WHERE NUMERO_REQUISICAO = 1"));
@@ -397,8 +392,8 @@ TEST_P(MaterialObjects, RequisitionTriggers)
         "UPDATE KORVA_MAT.ITEM_REQUISICAO SET CODIGO_ALMOXARIFADO = 10, QUANTIDADE_RETIRADA = 0 "
         "WHERE NUMERO_REQUISICAO IN (1, 2)"));
     item(*c, 3, 101, 4); // of an attended requisition
-    EXPECT_EQ(reservations(*c), (QStringList{QStringLiteral("1|500|10|20"),
-                                             QStringLiteral("2|500|10|7")}));
+    EXPECT_EQ(reservations(*c),
+              (QStringList{QStringLiteral("1|500|10|20"), QStringLiteral("2|500|10|7")}));
 
     // Attending or cancelling releases the reservation; undoing it reserves again.
     for (const char *state : {"ATENDIDA = 1", "DATA_CANCELAMENTO = SYSDATE"}) {
@@ -409,8 +404,8 @@ TEST_P(MaterialObjects, RequisitionTriggers)
         c->database().execute(QStringLiteral("UPDATE KORVA_MAT.REQUISICAO SET ATENDIDA = 0, "
                                              "DATA_CANCELAMENTO = NULL "
                                              "WHERE NUMERO_REQUISICAO = 2"));
-        EXPECT_EQ(reservations(*c), (QStringList{QStringLiteral("1|500|10|20"),
-                                                 QStringLiteral("2|500|10|7")}))
+        EXPECT_EQ(reservations(*c),
+                  (QStringList{QStringLiteral("1|500|10|20"), QStringLiteral("2|500|10|7")}))
             << state;
     }
 
@@ -454,7 +449,7 @@ TEST_P(MaterialObjects, UnitsAccountsFleetAndStockrooms)
         const char *unit;
         double expected;
     } conversions[] = {
-        {500, 3, "PC", 3},   {500, 2, "cx ", 24},  {500, 1.5, "CX", 18},
+        {500, 3, "PC", 3},    {500, 2, "cx ", 24},  {500, 1.5, "CX", 18},
         {500, 2, "KG", null}, {999, 1, "PC", null}, {500, QVariant(), "PC", null},
     };
     for (const auto &[material, quantity, unit, expected] : conversions)
@@ -487,8 +482,8 @@ TEST_P(MaterialObjects, UnitsAccountsFleetAndStockrooms)
     EXPECT_EQ(c->value(QStringLiteral("SELECT KORVA_FRO.DESCRICAO_EQUIPAMENTO(7) D FROM DUAL"))
                   .toString(),
               QStringLiteral("Caminhão basculante"));
-    EXPECT_TRUE(c->value(QStringLiteral("SELECT KORVA_FRO.DESCRICAO_EQUIPAMENTO(8) D FROM DUAL"))
-                    .isNull());
+    EXPECT_TRUE(
+        c->value(QStringLiteral("SELECT KORVA_FRO.DESCRICAO_EQUIPAMENTO(8) D FROM DUAL")).isNull());
 
     EXPECT_EQ(c->rows(QStringLiteral("SELECT CODIGO_ALMOXARIFADO, NOME FROM "
                                      "KORVA_MAT.V_ALMOXARIFADO ORDER BY 1")),
@@ -530,17 +525,19 @@ TEST_P(MaterialObjects, PreviousVersionMigratesWithItsMaterialsAndRequisitions)
     const auto c = connect();
     EXPECT_EQ(c->value(QStringLiteral("SELECT VERSION FROM KORVA.SCHEMA_VERSION")).toInt(),
               korva::suite::latestSchemaVersion());
-    EXPECT_EQ(c->rows(QStringLiteral(
-                  "SELECT M.NOME, U.CODIGO_UNIDADE_MEDIDA, F.DESCRICAO, G.DESCRICAO "
-                  "FROM KORVA_MAT.MATERIAL M "
-                  "JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = M.CODIGO_UNIDADE_MEDIDA "
-                  "JOIN KORVA_MAT.FAMILIA F ON F.CODIGO_FAMILIA = M.CODIGO_FAMILIA "
-                  "JOIN KORVA_MAT.GRUPO G ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA "
-                  "AND G.CODIGO_GRUPO = M.CODIGO_GRUPO")),
-              QStringList{QStringLiteral("Rolamento 6205|PC|Materiais gerais|Materiais gerais")});
-    EXPECT_EQ(c->rows(QStringLiteral("SELECT COUNT(DISTINCT ID_REQUISICAO), MIN(ID_REQUISICAO), "
-                                     "MAX(ID_REQUISICAO), MAX(ATENDIDA) FROM KORVA_MAT.REQUISICAO")),
-              QStringList{QStringLiteral("2|1|2|0")});
+    EXPECT_EQ(
+        c->rows(QStringLiteral(
+            "SELECT M.NOME, U.CODIGO_UNIDADE_MEDIDA, F.DESCRICAO, G.DESCRICAO "
+            "FROM KORVA_MAT.MATERIAL M "
+            "JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = M.CODIGO_UNIDADE_MEDIDA "
+            "JOIN KORVA_MAT.FAMILIA F ON F.CODIGO_FAMILIA = M.CODIGO_FAMILIA "
+            "JOIN KORVA_MAT.GRUPO G ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA "
+            "AND G.CODIGO_GRUPO = M.CODIGO_GRUPO")),
+        QStringList{QStringLiteral("Rolamento 6205|PC|Materiais gerais|Materiais gerais")});
+    EXPECT_EQ(
+        c->rows(QStringLiteral("SELECT COUNT(DISTINCT ID_REQUISICAO), MIN(ID_REQUISICAO), "
+                               "MAX(ID_REQUISICAO), MAX(ATENDIDA) FROM KORVA_MAT.REQUISICAO")),
+        QStringList{QStringLiteral("2|1|2|0")});
     EXPECT_EQ(c->value(QStringLiteral("SELECT KORVA_MAT.SQ_NUMERO_REQUISICAO.NEXTVAL N "
                                       "FROM DUAL"))
                   .toLongLong(),
