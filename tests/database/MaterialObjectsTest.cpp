@@ -409,6 +409,16 @@ TEST_P(MaterialObjects, RequisitionTriggers)
             << state;
     }
 
+    // The database's own triggers are no approval workflow: the approval buttons show.
+    const QString workflow = QStringLiteral(
+        "select /*PRG# 2054*/ count(*) contador from all_triggers "
+        "where table_owner = 'KORVA_MAT' and table_name = 'REQUISICAO' %1");
+    EXPECT_GT(c->value(workflow.arg(QString())).toInt(), 0);
+    EXPECT_EQ(c->value(workflow.arg(QStringLiteral("and trigger_name like 'WF$%' "
+                                                   "and status = 'ENABLED'")))
+                  .toInt(),
+              0);
+
     // Deleting an item removes its reservation with it, then the header goes.
     c->database().execute(
         QStringLiteral("DELETE FROM KORVA_MAT.ITEM_REQUISICAO WHERE NUMERO_REQUISICAO = 1"));
