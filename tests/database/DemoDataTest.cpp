@@ -290,13 +290,14 @@ TEST(DemoData, MaterialsForRequisitions)
 
     // The movement-type searches of the requisition list (every type, with its species) and
     // of the record (issues of class requisition or transfer).
-    EXPECT_EQ(c.rows(QStringLiteral(
-                  " Select tm.codigo_tipo_movimentacao \"Código\", tm.Descricao \"Descrição\", "
-                  "tm.especie_relacionada \"Espécie\" from korva_mat.tipo_movimentacao tm, "
-                  "korva_mat.especie es   Where es.codigo_especie = tm.codigo_especie "
-                  "order by tm.codigo_tipo_movimentacao "))
-                  .size(),
-              number("SELECT COUNT(*) FROM KORVA_MAT.TIPO_MOVIMENTACAO"));
+    EXPECT_EQ(
+        c.rows(QStringLiteral(
+                   " Select tm.codigo_tipo_movimentacao \"Código\", tm.Descricao \"Descrição\", "
+                   "tm.especie_relacionada \"Espécie\" from korva_mat.tipo_movimentacao tm, "
+                   "korva_mat.especie es   Where es.codigo_especie = tm.codigo_especie "
+                   "order by tm.codigo_tipo_movimentacao "))
+            .size(),
+        number("SELECT COUNT(*) FROM KORVA_MAT.TIPO_MOVIMENTACAO"));
     EXPECT_EQ(c.rows(QStringLiteral(
                   "SELECT codigo_tipo_movimentacao FROM korva_mat.tipo_movimentacao "
                   " WHERE ((classificacao = 'R')or(classificacao = 'T')) and operacao = 'S' "

@@ -410,9 +410,9 @@ TEST_P(MaterialObjects, RequisitionTriggers)
     }
 
     // The database's own triggers are no approval workflow: the approval buttons show.
-    const QString workflow = QStringLiteral(
-        "select /*PRG# 2054*/ count(*) contador from all_triggers "
-        "where table_owner = 'KORVA_MAT' and table_name = 'REQUISICAO' %1");
+    const QString workflow =
+        QStringLiteral("select /*PRG# 2054*/ count(*) contador from all_triggers "
+                       "where table_owner = 'KORVA_MAT' and table_name = 'REQUISICAO' %1");
     EXPECT_GT(c->value(workflow.arg(QString())).toInt(), 0);
     EXPECT_EQ(c->value(workflow.arg(QStringLiteral("and trigger_name like 'WF$%' "
                                                    "and status = 'ENABLED'")))
