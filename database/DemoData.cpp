@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <utility>
@@ -216,30 +217,93 @@ struct MaterialTemplate
 {
     const char *descricao;
     const char *unidade;
+    int familia;
+    int grupo;
 };
 
 constexpr MaterialTemplate materials[] = {
-    {"Rolamento rígido de esferas 6205-2RS", "PC"},
-    {"Rolamento autocompensador 22216", "PC"},
-    {"Correia em V perfil B-52", "PC"},
-    {"Óleo lubrificante ISO VG 220", "L"},
-    {"Graxa de lítio EP2", "KG"},
-    {"Retentor 45x62x8", "PC"},
-    {"Parafuso sextavado M12x40", "PC"},
-    {"Eletrodo E7018 3,25 mm", "KG"},
-    {"Cabo flexível 4 mm²", "M"},
-    {"Disjuntor tripolar 32 A", "PC"},
-    {"Contator 25 A 220 V", "PC"},
-    {"Fusível NH 100 A", "PC"},
-    {"Mangueira hidráulica 1/2\"", "M"},
-    {"Selo mecânico 35 mm", "PC"},
-    {"Gaxeta de grafite 10 mm", "M"},
-    {"Filtro de ar comprimido", "PC"},
-    {"Tinta epóxi cinza", "L"},
-    {"Junta de papelão hidráulico", "PC"},
-    {"Acoplamento elástico tamanho 4", "PC"},
-    {"Sensor indutivo M18", "PC"},
+    {"Rolamento rígido de esferas 6205-2RS", "PC", 1, 1},
+    {"Rolamento autocompensador 22216", "PC", 1, 1},
+    {"Correia em V perfil B-52", "PC", 1, 2},
+    {"Óleo lubrificante ISO VG 220", "L", 2, 1},
+    {"Graxa de lítio EP2", "KG", 2, 1},
+    {"Retentor 45x62x8", "PC", 4, 2},
+    {"Parafuso sextavado M12x40", "PC", 4, 1},
+    {"Eletrodo E7018 3,25 mm", "KG", 5, 1},
+    {"Cabo flexível 4 mm²", "M", 3, 2},
+    {"Disjuntor tripolar 32 A", "PC", 3, 1},
+    {"Contator 25 A 220 V", "PC", 3, 1},
+    {"Fusível NH 100 A", "PC", 3, 1},
+    {"Mangueira hidráulica 1/2\"", "M", 4, 2},
+    {"Selo mecânico 35 mm", "PC", 4, 2},
+    {"Gaxeta de grafite 10 mm", "M", 4, 2},
+    {"Filtro de ar comprimido", "PC", 5, 2},
+    {"Tinta epóxi cinza", "L", 5, 2},
+    {"Junta de papelão hidráulico", "PC", 4, 2},
+    {"Acoplamento elástico tamanho 4", "PC", 1, 2},
+    {"Sensor indutivo M18", "PC", 3, 2},
 };
+
+// Material families; CONTROLA_COTA_CONSUMO 1 puts their materials under consumption quotas.
+struct FamilyTemplate
+{
+    int codigo;
+    const char *descricao;
+    int controlaCota;
+    int conta; // the ledger account (and budget code) its materials are charged to
+};
+
+constexpr FamilyTemplate families[] = {
+    {1, "Rolamentos e transmissão", 0, 3101},  {2, "Lubrificantes", 1, 3103},
+    {3, "Materiais elétricos", 0, 3102},       {4, "Fixação e vedação", 0, 3101},
+    {5, "Consumíveis de manutenção", 1, 3104},
+};
+
+// Groups: "Óleos e graxas" carries its own budget code (the item form locks it), "Soldagem"
+// may be charged to any active code; the others to the codes linked per cost object.
+struct GroupTemplate
+{
+    int familia;
+    int grupo;
+    const char *descricao;
+    bool ownCode;
+    bool anyCode;
+};
+
+constexpr GroupTemplate groups[] = {
+    {1, 1, "Rolamentos", false, false},
+    {1, 2, "Correias e acoplamentos", false, false},
+    {2, 1, "Óleos e graxas", true, false},
+    {3, 1, "Componentes elétricos", false, false},
+    {3, 2, "Cabos e sensores", false, false},
+    {4, 1, "Parafusos e fixadores", false, false},
+    {4, 2, "Vedações e mangueiras", false, false},
+    {5, 1, "Soldagem", false, true},
+    {5, 2, "Tintas e filtros", false, false},
+};
+
+// The leaves of each company's chart under "3 - Custos de manutenção"; under the unified chart
+// each number is also a budget code.
+struct AccountTemplate
+{
+    int conta;
+    const char *descricao;
+};
+
+constexpr AccountTemplate costAccounts[] = {
+    {3101, "Peças e componentes mecânicos"},
+    {3102, "Material elétrico"},
+    {3103, "Lubrificantes"},
+    {3104, "Material de consumo"},
+};
+
+// Materials with a story in the demo, by their index in `materials` (codes from 1001).
+constexpr int quotaMaterial = 3;     // oil: its quota for the first cost object is nearly used
+constexpr int negativeMaterial = 8;  // cable: may be issued beyond the stock
+constexpr int releasedMaterial = 10; // contactor: blocked once, released since
+constexpr int blockedMaterial = 11;  // fuse: blocked
+constexpr int noStockMaterial = 13;  // mechanical seal: kept in stock, none left
+constexpr int onDemandMaterial = 19; // sensor: bought on demand ('PC')
 
 // Request texts; the equipment's description follows.
 constexpr const char *requestTexts[] = {
@@ -402,9 +466,13 @@ public:
         materialCatalogue();
         plant();
         companyPermissions();
+        stock();
+        requisitionPeople();
+        assetsClientsAndFleet();
         serviceOrders();
         failureCodes();
         closingRecords();
+        quotasAndBlocks();
     }
 
 private:
@@ -585,12 +653,72 @@ private:
         return QDateTime(today_.addDays(-days), QTime(minuteOfDay / 60, minuteOfDay % 60));
     }
 
+    // Every company requisitions for its service orders with the industrial-maintenance type
+    // (21) and by default with the plain requisition (20); the first one cancels requisitions
+    // left open for 30 days.
     void materialsParameters()
     {
+        movementTypes();
         for (const int company : companyCodes_)
             insert(QStringLiteral("KORVA_MAT.PARAMETRO_MATERIAIS"),
                    {{QStringLiteral("CODIGO_EMPRESA"), company},
-                    {QStringLiteral("TP_MOV_OS_MANUT_INDUSTRIAL"), 21}});
+                    {QStringLiteral("TP_MOV_OS_MANUT_INDUSTRIAL"), industrialOrderMovement},
+                    {QStringLiteral("REQUISICAO_SAIDA"), 20},
+                    {QStringLiteral("CANCELAR_REQUISICAO_AUTOMATIC"),
+                     company == companyCodes_.front() ? 1 : 0},
+                    {QStringLiteral("DIAS_REQUISICAO"), 30}});
+    }
+
+    static constexpr int industrialOrderMovement = 21;
+
+    void movementTypes()
+    {
+        const struct
+        {
+            int codigo;
+            const char *sigla;
+            const char *descricao;
+        } species[] = {
+            {1, "REQ", "Requisição de material"}, {2, "TRF", "Transferência entre almoxarifados"},
+            {3, "NFE", "Nota fiscal de entrada"}, {4, "NFS", "Nota fiscal de saída"},
+            {5, "AJU", "Ajuste de estoque"},
+        };
+        for (const auto &e : species)
+            insert(QStringLiteral("KORVA_MAT.ESPECIE"),
+                   {{QStringLiteral("CODIGO_ESPECIE"), e.codigo},
+                    {QStringLiteral("SIGLA"), QString::fromLatin1(e.sigla)},
+                    {QStringLiteral("DESCRICAO"), text(e.descricao)}});
+        // A movement type writes its ledger lines under the initials of its species.
+        auto type = [&](int codigo, const char *descricao, char operacao, char classificacao,
+                        int especie, QVariantMap values = {}) {
+            values.insert(QStringLiteral("CODIGO_TIPO_MOVIMENTACAO"), codigo);
+            values.insert(QStringLiteral("DESCRICAO"), text(descricao));
+            values.insert(QStringLiteral("OPERACAO"), QString(QChar(operacao)));
+            values.insert(QStringLiteral("CLASSIFICACAO"), QString(QChar(classificacao)));
+            values.insert(QStringLiteral("CODIGO_ESPECIE"), especie);
+            values.insert(QStringLiteral("ESPECIE_RELACIONADA"),
+                          QString::fromLatin1(species[especie - 1].sigla));
+            insert(QStringLiteral("KORVA_MAT.TIPO_MOVIMENTACAO"), values);
+        };
+        const QString objeto = QStringLiteral("REQUER_OBJETO_CUSTO");
+        const QString ordem = QStringLiteral("INFORMAR_ORDEM_SERVICO");
+        const QString tipoOrdem = QStringLiteral("ORDEM_SERVICO");
+        type(1, "Entrada por nota fiscal", 'E', 'C', 3);
+        type(5, "Ajuste de inventário (saída)", 'S', 'A', 5);
+        type(20, "Requisição de material", 'S', 'R', 1, {{objeto, 1}});
+        type(industrialOrderMovement, "Requisição para OS de manutenção industrial", 'S', 'R', 1,
+             {{objeto, 1}, {ordem, 1}, {tipoOrdem, QStringLiteral("I")}});
+        type(22, "Requisição para OS da frota", 'S', 'R', 1,
+             {{objeto, 1}, {ordem, 1}, {tipoOrdem, QStringLiteral("F")}});
+        type(23, "Requisição para bem patrimonial", 'S', 'R', 1,
+             {{QStringLiteral("INFORMAR_EQUIPAMENTO"), 1}});
+        type(24, "Requisição com documento de integração", 'S', 'R', 1,
+             {{QStringLiteral("INFORMAR_DOCUMENTO_INTEGRACAO"), 1}});
+        type(30, "Transferência entre almoxarifados", 'S', 'T', 2,
+             {{QStringLiteral("EXIGE_RECEPCAO_TRANSFERENCIA"), QStringLiteral("1")}});
+        type(
+            40, "Venda de material a cliente", 'S', 'R', 4,
+            {{QStringLiteral("GERAR_NOTA_SAIDA"), 1}, {QStringLiteral("GERAR_TITULO_RECEBER"), 1}});
     }
 
     void costObjects()
@@ -706,16 +834,457 @@ private:
         }
     }
 
+    // Each company's chart of cost accounts (a root and its leaves, every leaf apportioned to
+    // the company's cost objects), the budget codes of the same numbers (one retired), and the
+    // stockrooms: a central one, the maintenance one and a closed one, with their addresses.
+    void accountsAndStockrooms()
+    {
+        for (size_t c = 0; c < companyCodes_.size(); ++c) {
+            const int company = companyCodes_[c];
+            const int root = company * 1000;
+            insert(QStringLiteral("KORVA_FIS.CONTA_CONTABIL"),
+                   {{QStringLiteral("CODIGO_CONTA_CONTABIL"), root},
+                    {QStringLiteral("CODIGO_EMPRESA"), company},
+                    {QStringLiteral("CONTA"), 3},
+                    {QStringLiteral("DESCRICAO"), QStringLiteral("Custos de manutenção")}});
+            int leaf = root;
+            for (const AccountTemplate &a : costAccounts) {
+                insert(QStringLiteral("KORVA_FIS.CONTA_CONTABIL"),
+                       {{QStringLiteral("CODIGO_CONTA_CONTABIL"), ++leaf},
+                        {QStringLiteral("CODIGO_EMPRESA"), company},
+                        {QStringLiteral("CONTA"), a.conta},
+                        {QStringLiteral("DESCRICAO"), text(a.descricao)},
+                        {QStringLiteral("CODIGO_CONTA_PAI"), root},
+                        {QStringLiteral("POSSUI_CENTRO_CUSTO"), 1}});
+                for (const int costObject : costObjects_[company])
+                    insert(QStringLiteral("KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO"),
+                           {{QStringLiteral("CODIGO_CONTA_CONTABIL"), leaf},
+                            {QStringLiteral("CODIGO_OBJETO_CUSTO"), costObject}});
+                if (c == 0)
+                    insert(QStringLiteral("KORVA_GER.EMPENHO"),
+                           {{QStringLiteral("CODIGO_EMPENHO"), a.conta},
+                            {QStringLiteral("DESCRICAO"), text(a.descricao)},
+                            {QStringLiteral("TIPO_EMPENHO_FINANCEIRO"), 1},
+                            {QStringLiteral("CODIGO_CONTA_CONTABIL"), leaf}});
+            }
+            const struct
+            {
+                int offset;
+                const char *nome;
+                int central, ativo;
+            } stockrooms[] = {
+                {1, "Almoxarifado Central", 1, 1},
+                {2, "Almoxarifado da Manutenção", 0, 1},
+                {3, "Almoxarifado Antigo (desativado)", 0, 0},
+            };
+            for (const auto &r : stockrooms) {
+                const int code = company * 10 + r.offset;
+                insert(QStringLiteral("KORVA_MAT.ALMOXARIFADO"),
+                       {{QStringLiteral("CODIGO_ALMOXARIFADO"), code},
+                        {QStringLiteral("NOME"), text(r.nome)},
+                        {QStringLiteral("CODIGO_EMPRESA"), company},
+                        {QStringLiteral("CENTRAL"), r.central},
+                        {QStringLiteral("ATIVO"), r.ativo},
+                        {QStringLiteral("CODIGO_OBJETO_CUSTO"), costObjects_[company].front()}});
+                for (const char *aisle : {"A", "B", "C"}) {
+                    for (int shelf = 1; shelf <= 2; ++shelf) {
+                        insert(QStringLiteral("KORVA_MAT.ENDERECO_ALMOXARIFADO"),
+                               {{QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), ++addressKey_},
+                                {QStringLiteral("CODIGO_ALMOXARIFADO"), code},
+                                {QStringLiteral("DESCRICAO"),
+                                 QStringLiteral("Corredor %1 - Prateleira %2")
+                                     .arg(QLatin1String(aisle))
+                                     .arg(shelf)}});
+                        addresses_[code].push_back(addressKey_);
+                    }
+                }
+            }
+        }
+        insert(QStringLiteral("KORVA_GER.EMPENHO"),
+               {{QStringLiteral("CODIGO_EMPENHO"), 3199},
+                {QStringLiteral("DESCRICAO"), QStringLiteral("Material diverso (desativado)")},
+                {QStringLiteral("ATIVO"), 0},
+                {QStringLiteral("TIPO_EMPENHO_FINANCEIRO"), 1}});
+    }
+
+    static int centralOf(int company) { return company * 10 + 1; }
+    static int maintenanceStockroomOf(int company) { return company * 10 + 2; }
+
+    static int accountOfFamily(int familia)
+    {
+        for (const FamilyTemplate &f : families) {
+            if (f.codigo == familia)
+                return f.conta;
+        }
+        return 0;
+    }
+
     void materialCatalogue()
     {
+        accountsAndStockrooms();
+        const struct
+        {
+            const char *codigo;
+            const char *descricao;
+        } units[] = {{"PC", "Peça"}, {"L", "Litro"},  {"KG", "Quilograma"},
+                     {"M", "Metro"}, {"CX", "Caixa"}, {"TB", "Tambor de 200 litros"}};
+        for (const auto &u : units)
+            insert(QStringLiteral("KORVA_MAT.UNIDADE_MEDIDA"),
+                   {{QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QString::fromLatin1(u.codigo)},
+                    {QStringLiteral("DESCRICAO"), text(u.descricao)}});
+        insert(QStringLiteral("KORVA_MAT.IDENTIFICACAO"),
+               {{QStringLiteral("CODIGO_IDENTIFICACAO"), 1},
+                {QStringLiteral("DESCRICAO"), QStringLiteral("Novo")}});
+        insert(QStringLiteral("KORVA_MAT.IDENTIFICACAO"),
+               {{QStringLiteral("CODIGO_IDENTIFICACAO"), 2},
+                {QStringLiteral("DESCRICAO"), QStringLiteral("Recuperado")},
+                {QStringLiteral("COMPRA"), 0}});
+        for (const FamilyTemplate &f : families)
+            insert(QStringLiteral("KORVA_MAT.FAMILIA"),
+                   {{QStringLiteral("CODIGO_FAMILIA"), f.codigo},
+                    {QStringLiteral("DESCRICAO"), text(f.descricao)},
+                    {QStringLiteral("CONTROLA_COTA_CONSUMO"), f.controlaCota}});
+        for (const GroupTemplate &g : groups) {
+            const int account = accountOfFamily(g.familia);
+            insert(QStringLiteral("KORVA_MAT.GRUPO"),
+                   {{QStringLiteral("CODIGO_FAMILIA"), g.familia},
+                    {QStringLiteral("CODIGO_GRUPO"), g.grupo},
+                    {QStringLiteral("DESCRICAO"), text(g.descricao)},
+                    {QStringLiteral("PERMITE_TODAS_CONTAS_CONSUMO"), g.anyCode ? 1 : 0},
+                    {QStringLiteral("CODIGO_EMPENHO"), g.ownCode ? QVariant(account) : QVariant()},
+                    {QStringLiteral("CONTA_CONTABIL"), account}});
+            if (g.ownCode || g.anyCode)
+                continue;
+            for (const int company : companyCodes_) {
+                for (const int costObject : costObjects_[company])
+                    insert(QStringLiteral("KORVA_MAT.GRUPO_OBJETO_EMPENHO"),
+                           {{QStringLiteral("CODIGO_FAMILIA"), g.familia},
+                            {QStringLiteral("CODIGO_GRUPO"), g.grupo},
+                            {QStringLiteral("CODIGO_EMPENHO"), account},
+                            {QStringLiteral("CODIGO_OBJETO_CUSTO"), costObject}});
+            }
+        }
+
         int code = 1000;
+        int index = 0;
         for (const MaterialTemplate &m : materials) {
             insert(QStringLiteral("KORVA_MAT.MATERIAL"),
                    {{QStringLiteral("CODIGO_MATERIAL"), ++code},
                     {QStringLiteral("DESCRICAO"), text(m.descricao)},
-                    {QStringLiteral("CODIGO_UNIDADE_MEDIDA"), text(m.unidade)}});
+                    {QStringLiteral("NOME"), text(m.descricao)},
+                    {QStringLiteral("CODIGO_UNIDADE_MEDIDA"), text(m.unidade)},
+                    {QStringLiteral("CODIGO_FAMILIA"), m.familia},
+                    {QStringLiteral("CODIGO_GRUPO"), m.grupo},
+                    {QStringLiteral("FORMA_COMPRA"),
+                     index == onDemandMaterial || index == noStockMaterial ? QStringLiteral("PC")
+                                                                           : QStringLiteral("ES")},
+                    {QStringLiteral("CODIGO_ALMOXARIFADO"), centralOf(companyCodes_.front())},
+                    {QStringLiteral("SITUACAO"),
+                     index == blockedMaterial ? QStringLiteral("B") : QStringLiteral("A")},
+                    {QStringLiteral("PERMITE_ESTOQUE_NEGATIVO"), index == negativeMaterial ? 1 : 0},
+                    {QStringLiteral("ESTOQUE_MINIMO"), 10},
+                    {QStringLiteral("ESTOQUE_MAXIMO"), 300},
+                    {QStringLiteral("XYZ"), QString(QChar(u"XYZ"[index % 3]))},
+                    {QStringLiteral("CODIGO_IDENTIFICACAO"), 1},
+                    {QStringLiteral("PERIODO_UTILIZACAO"),
+                     index % 2 ? QStringLiteral("S") : QStringLiteral("M")},
+                    {QStringLiteral("DATA_VISTO"), QDateTime(today_.addDays(-365), QTime(0, 0))},
+                    {QStringLiteral("LEAD_TIME"), 7 + index % 4 * 7}});
             materials_.push_back({code, text(m.unidade)});
+            materialFamilies_[code] = m.familia;
+            if (index != blockedMaterial && index != noStockMaterial)
+                requisitionable_.push_back({code, text(m.unidade)});
+            ++index;
         }
+        // Bolts come in boxes of 50, oil in drums of 200 litres.
+        insert(QStringLiteral("KORVA_MAT.UNIDADE_EQUIVALENTE"),
+               {{QStringLiteral("CODIGO_MATERIAL"), 1007},
+                {QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("CX")},
+                {QStringLiteral("FATOR_CONVERSAO"), 50}});
+        insert(QStringLiteral("KORVA_MAT.UNIDADE_EQUIVALENTE"),
+               {{QStringLiteral("CODIGO_MATERIAL"), 1001 + quotaMaterial},
+                {QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("TB")},
+                {QStringLiteral("FATOR_CONVERSAO"), 200}});
+    }
+
+    static int materialCode(int index) { return 1001 + index; }
+
+    qint64 ledger(int material, int stockroom, const QDateTime &day, char operation,
+                  double quantity, double value, const QString &species,
+                  const QVariant &document = {}, const QVariant &costObject = {},
+                  const QVariant &movement = {})
+    {
+        const qint64 key = nextval("KORVA_MAT.SQ_CONTA_CORRENTE_ESTOQUE");
+        insert(QStringLiteral("KORVA_MAT.CONTA_CORRENTE_ESTOQUE"),
+               {{QStringLiteral("ID_CONTA_CORRENTE_ESTOQUE"), key},
+                {QStringLiteral("CODIGO_MATERIAL"), material},
+                {QStringLiteral("CODIGO_ALMOXARIFADO"), stockroom},
+                {QStringLiteral("DATA_SALDO"), day},
+                {QStringLiteral("OPERACAO"), QString(QChar(operation))},
+                {QStringLiteral("ESPECIE"), species},
+                {QStringLiteral("DOCUMENTO"), document},
+                {QStringLiteral("CODIGO_TIPO_MOVIMENTACAO"), movement},
+                {QStringLiteral("CODIGO_OBJETO_CUSTO"), costObject},
+                {QStringLiteral("QUANTIDADE"), quantity},
+                {QStringLiteral("VALOR_TOTAL"), value}});
+        return key;
+    }
+
+    // Every material is kept in each company's central stockroom, every other one in the
+    // maintenance stockroom too, bought 200 days ago and again 45 days ago (the central
+    // stockroom). The mechanical seal's only purchase was adjusted out: none left.
+    void stock()
+    {
+        std::map<int, double> prices;
+        for (const auto &[material, unit] : materials_)
+            prices[material] = int(stockRandom_.bounded(500, 40000)) / 100.0;
+        const QDateTime bought(today_.addDays(-200), QTime(9, 0));
+        const QDateTime boughtAgain(today_.addDays(-45), QTime(9, 0));
+        for (const int company : companyCodes_) {
+            for (const int stockroom : {centralOf(company), maintenanceStockroomOf(company)}) {
+                const std::vector<qint64> &places = addresses_[stockroom];
+                for (size_t i = 0; i < materials_.size(); ++i) {
+                    const auto &[material, unit] = materials_[i];
+                    const bool central = stockroom == centralOf(company);
+                    if (!central && i % 2)
+                        continue;
+                    insert(QStringLiteral("KORVA_MAT.ESTOQUE"),
+                           {{QStringLiteral("CODIGO_MATERIAL"), material},
+                            {QStringLiteral("CODIGO_ALMOXARIFADO"), stockroom},
+                            {QStringLiteral("CODIGO_UNIDADE_MEDIDA"), unit},
+                            {QStringLiteral("CODIGO_IDENTIFICACAO"), 1},
+                            {QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), places[i % places.size()]},
+                            {QStringLiteral("ESTOQUE_MINIMO"), 10},
+                            {QStringLiteral("ESTOQUE_MAXIMO"), 300}});
+                    const double price = prices[material];
+                    if (int(i) == noStockMaterial) {
+                        if (central) {
+                            ledger(material, stockroom, bought, 'E', 8, 8 * price,
+                                   QStringLiteral("NFE"), {}, {}, 1);
+                            ledger(material, stockroom,
+                                   QDateTime(today_.addDays(-30), QTime(16, 0)), 'S', 8, 0,
+                                   QStringLiteral("AJU"), {}, {}, 5);
+                        }
+                        continue;
+                    }
+                    const int quantity = int(stockRandom_.bounded(150, 301));
+                    ledger(material, stockroom, bought, 'E', quantity,
+                           std::round(quantity * price * 100) / 100, QStringLiteral("NFE"), {}, {},
+                           1);
+                    if (central) {
+                        const int more = int(stockRandom_.bounded(20, 81));
+                        ledger(material, stockroom, boughtAgain, 'E', more,
+                               std::round(more * price * 110) / 100, QStringLiteral("NFE"), {}, {},
+                               1);
+                    }
+                }
+            }
+        }
+    }
+
+    // The employees' own cost objects; DEMO may charge every cost object of its company,
+    // heads the first maintenance people of its company and may request every group's
+    // materials and approve all but the consumables; the other users may request them.
+    void requisitionPeople()
+    {
+        for (const Person &p : people_) {
+            const std::vector<int> &costs = costObjects_[p.company];
+            database_.execute(QStringLiteral("UPDATE KORVA_RH.FUNCIONARIO SET ID_ENTIDADE = "
+                                             ":codigo, CODIGO_OBJETO_CUSTO = :objeto "
+                                             "WHERE CODIGO_FUNCIONARIO = :codigo"),
+                              {{QStringLiteral("codigo"), p.code},
+                               {QStringLiteral("objeto"), costs[size_t(p.code) % costs.size()]}});
+        }
+        const Person &demo = personOf(1);
+        database_.execute(QStringLiteral("UPDATE KORVA_RH.FUNCIONARIO SET CODIGO_OBJETO_CUSTO = "
+                                         ":objeto WHERE CODIGO_FUNCIONARIO = 1"),
+                          {{QStringLiteral("objeto"), costObjects_[demo.company].front()}});
+        for (const int costObject : costObjects_[demo.company])
+            insert(QStringLiteral("KORVA_GER.OBJETO_CUSTO_FUNCIONARIO"),
+                   {{QStringLiteral("CODIGO_OBJETO_CUSTO"), costObject},
+                    {QStringLiteral("CODIGO_FUNCIONARIO"), 1}});
+        int subordinates = 0;
+        for (const int code : crew(demo.company)) {
+            if (code == demo.code || subordinates == 3)
+                continue;
+            insert(QStringLiteral("KORVA_RH.FUNCIONARIO_SUBORDINADO"),
+                   {{QStringLiteral("CODIGO_FUNCIONARIO"), demo.code},
+                    {QStringLiteral("CODIGO_SUBORDINADO"), code}});
+            ++subordinates;
+        }
+        for (const Person &p : people_) {
+            if (p.username.isEmpty())
+                continue;
+            const bool isDemo = p.code == demo.code;
+            for (const GroupTemplate &g : groups)
+                insert(QStringLiteral("KORVA_MAT.GRUPO_USUARIO"),
+                       {{QStringLiteral("CODIGO_FAMILIA"), g.familia},
+                        {QStringLiteral("CODIGO_GRUPO"), g.grupo},
+                        {QStringLiteral("USUARIO"), p.username},
+                        {QStringLiteral("REQUISITAR"), 1},
+                        {QStringLiteral("AUTORIZA_REQUISICAO"), isDemo && g.familia != 5 ? 1 : 0},
+                        {QStringLiteral("SOLICITA_COMPRA"), isDemo ? 1 : 0}});
+        }
+    }
+
+    // Clients for movements that invoice; assets: two machines of each company and the fleet's
+    // vehicles (one inactive), and an asset written off; the first company's fleet orders,
+    // two of them open.
+    void assetsClientsAndFleet()
+    {
+        const char *const clients[] = {"Comercial Minas Sucata Ltda.", "Reciclagem Paulista S.A.",
+                                       "Oficina Mecânica Dois Irmãos Ltda."};
+        int code = 0;
+        for (const char *name : clients)
+            insert(QStringLiteral("KORVA_FIN.CLIENTE"),
+                   {{QStringLiteral("CODIGO_CLIENTE"), ++code},
+                    {QStringLiteral("RAZAO_SOCIAL"), text(name)},
+                    {QStringLiteral("CGC"),
+                     withCnpjCheckDigits(randomDigits(stockRandom_, 8) + QStringLiteral("0001"))}});
+        auto asset = [&](const QString &descricao, int company, int costObject,
+                         const QVariant &writtenOff = {}) {
+            ++assetKey_;
+            insert(QStringLiteral("KORVA_FIS.BEM"),
+                   {{QStringLiteral("ID_BEM"), assetKey_},
+                    {QStringLiteral("CODIGO_BEM"), 10000 + assetKey_},
+                    {QStringLiteral("DESCRICAO"), descricao.left(100)},
+                    {QStringLiteral("CODIGO_EMPRESA"), company},
+                    {QStringLiteral("CODIGO_OBJETO_CUSTO"), costObject},
+                    {QStringLiteral("DATA_BAIXA"), writtenOff}});
+            return assetKey_;
+        };
+        for (const int company : companyCodes_) {
+            int machines = 0;
+            for (const Equipment &e : equipment_) {
+                if (e.company != company || !e.machine || !e.active || machines == 2)
+                    continue;
+                database_.execute(
+                    QStringLiteral("UPDATE KORVA_MAN.OBJETO_INDUSTRIA SET ID_BEM = "
+                                   ":bem WHERE SEQUENCIAL_OBJETO_INDUSTRIA = :chave"),
+                    {{QStringLiteral("bem"), asset(e.descricao, company, e.costObject)},
+                     {QStringLiteral("chave"), e.key}});
+                ++machines;
+            }
+        }
+        const int company = companyCodes_.front();
+        const int costObject = costObjects_[company].front();
+        asset(QStringLiteral("Compressor de ar antigo (baixado)"), company, costObject,
+              QDateTime(today_.addDays(-90), QTime(0, 0)));
+        const struct
+        {
+            const char *descricao;
+            const char *placa;
+            char situacao;
+        } vehicles[] = {
+            {"Caminhão basculante 6x4", "RJK4A21", 'A'},
+            {"Empilhadeira a gás 2,5 t", nullptr, 'A'},
+            {"Caminhonete cabine dupla", "QPM7C90", 'I'},
+        };
+        int vehicle = 0;
+        for (const auto &v : vehicles) {
+            ++vehicle;
+            insert(QStringLiteral("KORVA_FRO.EQUIPAMENTO"),
+                   {{QStringLiteral("CODIGO_EQUIPAMENTO"), vehicle},
+                    {QStringLiteral("DESCRICAO"), text(v.descricao)},
+                    {QStringLiteral("NUMERO_PLACA"),
+                     v.placa ? QVariant(QString::fromLatin1(v.placa)) : QVariant()},
+                    {QStringLiteral("ATIVO_INATIVO"), QString(QChar(v.situacao))},
+                    {QStringLiteral("ID_BEM"), asset(text(v.descricao), company, costObject)}});
+        }
+        const struct
+        {
+            int equipamento;
+            int aberta;    // days ago
+            int encerrada; // days ago, 0 while open
+        } fleetOrders[] = {{1, 40, 35}, {1, 6, 0}, {2, 2, 0}};
+        int key = 0;
+        for (const auto &o : fleetOrders)
+            insert(QStringLiteral("KORVA_FRO.ORDEM_SERVICO"),
+                   {{QStringLiteral("SEQUENCIAL_ORDEM_SERVICO"), ++key},
+                    {QStringLiteral("CODIGO_EQUIPAMENTO"), o.equipamento},
+                    {QStringLiteral("DATA_ABERTURA"), daysAgo(o.aberta, 7 * 60 + 30)},
+                    {QStringLiteral("DATA_ENCERRAMENTO"),
+                     o.encerrada ? QVariant(daysAgo(o.encerrada, 17 * 60)) : QVariant()},
+                    {QStringLiteral("CODIGO_EMPRESA"), company}});
+    }
+
+    // Every cost object of every company has a monthly quota of the quota-controlled
+    // materials; the first cost object of the first company has a yearly quota of oil with two
+    // litres left. The fuse is blocked; the contactor was blocked and released.
+    void quotasAndBlocks()
+    {
+        const int year = today_.year();
+        for (const int company : companyCodes_) {
+            for (const int costObject : costObjects_[company]) {
+                for (size_t i = 0; i < std::size(materials); ++i) {
+                    if (materials[i].familia != 2 && materials[i].familia != 5)
+                        continue;
+                    insert(QStringLiteral("KORVA_MAT.COTA_CONSUMO"),
+                           {{QStringLiteral("CODIGO_EMPRESA"), company},
+                            {QStringLiteral("ANO"), year},
+                            {QStringLiteral("CODIGO_OBJETO_CUSTO"), costObject},
+                            {QStringLiteral("CODIGO_MATERIAL"), materialCode(int(i))},
+                            {QStringLiteral("TIPO_COTA"), QStringLiteral("M")},
+                            {QStringLiteral("QUANTIDADE"), int(stockRandom_.bounded(60, 121))}});
+                }
+            }
+        }
+        const int company = companyCodes_.front();
+        const int costObject = costObjects_[company].front();
+        const int oil = materialCode(quotaMaterial);
+        // Three days ago, or the first of the year when that is later.
+        const QDate issued = qMax(today_.addDays(-3), QDate(year, 1, 1));
+        ledger(oil, centralOf(company), QDateTime(issued, QTime(0, 0)), 'S', 18, 0,
+               QStringLiteral("REQ"), {}, costObject, industrialOrderMovement);
+        const QVariantMap key{{QStringLiteral("empresa"), company},
+                              {QStringLiteral("objeto"), costObject},
+                              {QStringLiteral("material"), oil},
+                              {QStringLiteral("ano"), year},
+                              {QStringLiteral("mes"), today_.month()}};
+        database_.execute(QStringLiteral("UPDATE KORVA_MAT.COTA_CONSUMO SET TIPO_COTA = 'A' "
+                                         "WHERE CODIGO_EMPRESA = :empresa AND ANO = :ano AND "
+                                         "CODIGO_OBJETO_CUSTO = :objeto AND "
+                                         "CODIGO_MATERIAL = :material"),
+                          key);
+        db::Query used(database_.name());
+        used.setSql(QStringLiteral(
+            "SELECT KORVA_MAT.PKG_COTA_CONSUMO.REQUISITADO(:empresa, :objeto, :material, :ano, "
+            ":mes) + KORVA_MAT.PKG_COTA_CONSUMO.CONSUMIDO(:empresa, :objeto, :material, :ano, "
+            ":mes) N FROM DUAL"));
+        for (auto it = key.begin(); it != key.end(); ++it)
+            used.paramByName(it.key()).setValue(it.value());
+        used.Open();
+        QVariantMap quota = key;
+        quota.insert(QStringLiteral("quantidade"),
+                     used.fieldByName(QStringLiteral("N")).asFloat() + 2);
+        database_.execute(QStringLiteral("UPDATE KORVA_MAT.COTA_CONSUMO SET QUANTIDADE = "
+                                         ":quantidade WHERE CODIGO_EMPRESA = :empresa AND "
+                                         "ANO = :ano AND CODIGO_OBJETO_CUSTO = :objeto AND "
+                                         "CODIGO_MATERIAL = :material"),
+                          quota);
+
+        const struct
+        {
+            int material;
+            int daysAgo;
+            const char *tipo;
+            const char *motivo;
+        } history[] = {
+            {blockedMaterial, 30, "B", "Lote com defeito de fabricação"},
+            {blockedMaterial, 20, "D", "Lote substituído pelo fornecedor"},
+            {blockedMaterial, 5, "B", "Modelo descontinuado; usar o fusível NH 125 A"},
+            {releasedMaterial, 40, "B", "Aguardando homologação"},
+            {releasedMaterial, 10, "D", "Homologado pela engenharia"},
+        };
+        for (const auto &h : history)
+            insert(QStringLiteral("KORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL"),
+                   {{QStringLiteral("ID_HISTORICO_BLOQUEIO_MATERIAL"),
+                     nextval("KORVA_MAT.SQ_HISTORICO_BLOQUEIO_MATERIAL")},
+                    {QStringLiteral("CODIGO_MATERIAL"), materialCode(h.material)},
+                    {QStringLiteral("TIPO"), QString::fromLatin1(h.tipo)},
+                    {QStringLiteral("DATA"), daysAgo(h.daysAgo, 11 * 60)},
+                    {QStringLiteral("USUARIO"), QString::fromLatin1(demoUser)},
+                    {QStringLiteral("MOTIVO"), text(h.motivo)}});
     }
 
     struct Equipment
@@ -1118,37 +1687,58 @@ private:
         }
     }
 
-    // A requisition of one to three materials; a withdrawn one may have a return.
+    // A requisition of one to three materials from the company's central stockroom, charged to
+    // the order's cost object; a withdrawn one is attended, its issues are in the stock ledger,
+    // and it may have a return; the items of one still open are reserved by the database.
     void requisition(const Order &order, bool withdrawn)
     {
         const QDateTime day = between(order.opened, order.end);
         const int year = day.date().year();
-        const int number = ++requisitionNumbers_[year];
+        const qint64 number = nextval("KORVA_MAT.SQ_NUMERO_REQUISICAO");
         const Person &requester = personOf(order.requester);
+        const QString user = requester.username.isEmpty() ? requester.name : requester.username;
         insert(QStringLiteral("KORVA_MAT.REQUISICAO"),
                {{QStringLiteral("ANO_REQUISICAO"), year},
                 {QStringLiteral("NUMERO_REQUISICAO"), number},
-                {QStringLiteral("DATA"), day},
-                {QStringLiteral("SOLICITANTE"), requester.name},
+                {QStringLiteral("DATA"), QDateTime(day.date(), QTime(0, 0))},
+                {QStringLiteral("SOLICITANTE"), user},
+                {QStringLiteral("AUTORIZANTE"), QString::fromLatin1(demoUser)},
+                {QStringLiteral("ATENDIDA"), withdrawn ? 1 : 0},
+                {QStringLiteral("TIPO_REQUISICAO"), QStringLiteral("A")},
+                {QStringLiteral("CODIGO_FUNCIONARIO"), requester.code},
+                {QStringLiteral("CODIGO_TIPO_MOVIMENTACAO"), industrialOrderMovement},
+                {QStringLiteral("DATA_CRIACAO"), day},
+                {QStringLiteral("USUARIO_CRIACAO"), user.left(30)},
                 {QStringLiteral("CODIGO_EMPRESA"), order.company},
                 {QStringLiteral("SEQUENCIAL_ORDEM_SERVICO"), order.key}});
-        const size_t first = size_t(random_.bounded(int(materials_.size())));
+        const size_t first = size_t(random_.bounded(int(requisitionable_.size())));
         const int count = between(1, 3);
         for (int i = 0; i < count; ++i) {
-            const auto &[material, unit] = materials_[(first + size_t(i) * 7) % materials_.size()];
+            const auto &[material, unit] =
+                requisitionable_[(first + size_t(i) * 7) % requisitionable_.size()];
             const int quantity = between(1, 12);
-            insert(QStringLiteral("KORVA_MAT.ITEM_REQUISICAO"),
-                   {{QStringLiteral("ANO_REQUISICAO"), year},
-                    {QStringLiteral("NUMERO_REQUISICAO"), number},
-                    {QStringLiteral("CODIGO_MATERIAL"), material},
-                    {QStringLiteral("QUANTIDADE_DIGITADA"), quantity},
-                    {QStringLiteral("CODIGO_UNIDADE_DIGITADA"), unit},
-                    {QStringLiteral("QUANTIDADE_REQUISITADA"), quantity},
-                    {QStringLiteral("QUANTIDADE_APROVADA"), quantity},
-                    {QStringLiteral("QUANTIDADE_DIGITADA_RET"),
-                     withdrawn ? QVariant(quantity) : QVariant()},
-                    {QStringLiteral("CODIGO_UNIDADE_DIGITADA_RET"),
-                     withdrawn ? QVariant(unit) : QVariant()}});
+            insert(
+                QStringLiteral("KORVA_MAT.ITEM_REQUISICAO"),
+                {{QStringLiteral("ANO_REQUISICAO"), year},
+                 {QStringLiteral("NUMERO_REQUISICAO"), number},
+                 {QStringLiteral("CODIGO_MATERIAL"), material},
+                 {QStringLiteral("CODIGO_ALMOXARIFADO"), centralOf(order.company)},
+                 {QStringLiteral("CODIGO_OBJETO_CUSTO"), order.costObject},
+                 {QStringLiteral("CODIGO_EMPENHO"), accountOfFamily(materialFamilies_[material])},
+                 {QStringLiteral("QUANTIDADE_DIGITADA"), quantity},
+                 {QStringLiteral("CODIGO_UNIDADE_DIGITADA"), unit},
+                 {QStringLiteral("QUANTIDADE_REQUISITADA"), quantity},
+                 {QStringLiteral("QUANTIDADE_APROVADA"), quantity},
+                 {QStringLiteral("QUANTIDADE_RETIRADA"),
+                  withdrawn ? QVariant(quantity) : QVariant()},
+                 {QStringLiteral("QUANTIDADE_DIGITADA_RET"),
+                  withdrawn ? QVariant(quantity) : QVariant()},
+                 {QStringLiteral("CODIGO_UNIDADE_DIGITADA_RET"),
+                  withdrawn ? QVariant(unit) : QVariant()},
+                 {QStringLiteral("DATA_ATENDIMENTO"), withdrawn ? QVariant(day) : QVariant()}});
+            if (withdrawn)
+                ledger(material, centralOf(order.company), day, 'S', quantity, 0,
+                       QStringLiteral("REQ"), number, order.costObject, industrialOrderMovement);
             if (withdrawn && i == 0 && quantity > 1 && chance(30)) {
                 const int returnNumber = ++returnNumbers_[year];
                 insert(QStringLiteral("KORVA_MAT.DEVOLUCAO"),
@@ -1314,7 +1904,14 @@ private:
     qint64 bulletinKey_ = 0;
     qint64 bulletinItemKey_ = 0;
     qint64 entryNoteKey_ = 0;
-    std::map<int, int> requisitionNumbers_; // last number by year
+    // Materials, stock and requisitions draw from a generator of their own, so that the plant
+    // and the orders stay as they were.
+    QRandomGenerator stockRandom_{demoSeed + 1};
+    std::map<int, int> materialFamilies_;                  // by material
+    std::vector<std::pair<int, QString>> requisitionable_; // neither blocked nor out of stock
+    std::map<int, std::vector<qint64>> addresses_;         // by stockroom
+    qint64 addressKey_ = 0;
+    qint64 assetKey_ = 0;
     std::map<int, int> returnNumbers_;
 };
 

@@ -23,6 +23,21 @@
 // |   CONCATENA_MAO_OBRA(ordem)                  | order, joined with ', '                  |
 // | KORVA.CONVERTE_NUMERO_EM_HORAS(n)            | a fraction of a day as 'HH:MM'           |
 // | KORVA.TRANSFORMA_HORA_MINUTO(d)              | the time of day of d in whole minutes    |
+// | KORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(m, a, d)| the ledger's balance through the day     |
+// | KORVA_MAT.PKG_REQUISICAO_RESERVADO.          | that balance less the open requisitions' |
+// |   SALDO_DISPONIVEL(m, a, d [, ano, numero])  | reservations (but the one named)         |
+// | KORVA_MAT.PERMITE_ESTOQUE_NEGATIVO(m)        | the material's flag, 0 for none          |
+// | KORVA_MAT.CUSTO_MEDIO(m, d, empresa)         | weighted average cost of the entries     |
+// | KORVA_MAT.CONSUMO_MEDIO(m, d)                | average weekly issue, last 12 weeks      |
+// | KORVA_MAT.PKG_CONTA_CORRENTE_ESTOQUE.        | a typed quantity in the material's unit  |
+// |   QUANTIDADE_CONVERTIDA(m, quantidade, un)   |                                          |
+// | KORVA_MAT.PKG_COTA_CONSUMO.COTA /            | the quota of the period holding the      |
+// |   REQUISITADO / CONSUMIDO /                  | month, what is reserved and issued       |
+// |   SALDO_DISPONIVEL(empresa, objeto, m,       | against it, and what is left             |
+// |   ano, mes)                                  |                                          |
+// | KORVA_FIS.PKG_CONTA_CONTABIL.                | 1 when the account has child accounts    |
+// |   POSSUI_FILHOS(conta)                       |                                          |
+// | KORVA_FRO.DESCRICAO_EQUIPAMENTO(codigo)      | the fleet equipment's description        |
 //
 // The rules of each are beside its function below; postgres/suite.sql keeps the same ones.
 //
@@ -404,6 +419,298 @@ void transformaHoraMinuto(sqlite3_context *context, int, sqlite3_value **argv)
     sqlite3_result_int(context, time.hour() * 60 + time.minute());
 }
 
+// ---------------------------------------------------------------------------------------
+// Materials and stock. Dates are day counts; "through the day of d" means every line dated
+// before the day after d, so TRUNC(SYSDATE) and SYSDATE give the same figures.
+
+// The first column of the statement's first row, or NULL without a row.
+void resultOfFirstRow(sqlite3_context *context, db::sqlite::FunctionStatement &stmt)
+{
+    if (stmt.step())
+        sqlite3_result_value(context, stmt.column(0));
+    else
+        sqlite3_result_null(context);
+}
+
+// The day after the day of a date argument, as a day count; nullopt for NULL.
+std::optional<double> dayAfter(sqlite3_value *value, const char *function)
+{
+    const std::optional<double> dayCount = numberArgument(value, function);
+    if (!dayCount)
+        return std::nullopt;
+    return std::floor(*dayCount) + 1;
+}
+
+bool anyNull(int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            return true;
+    }
+    return false;
+}
+
+// KORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(material, almoxarifado, data): the ledger's balance of
+// the material in the stockroom through the day of data, entries ('E') less issues ('S'); 0
+// without lines. NULL when an argument is NULL.
+void estoqueAtualAlmoxarifado(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    const std::optional<double> until = dayAfter(argv[2], "KORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO");
+    if (!until || anyNull(argc, argv)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    static const char sql[] =
+        "SELECT IFNULL(SUM(CASE OPERACAO WHEN 'E' THEN QUANTIDADE ELSE -QUANTIDADE END), 0) "
+        "FROM KORVA_MAT__CONTA_CORRENTE_ESTOQUE "
+        "WHERE CODIGO_MATERIAL = ?1 AND CODIGO_ALMOXARIFADO = ?2 AND DATA_SALDO < ?3";
+    db::sqlite::FunctionStatement stmt(context, sql);
+    stmt.bind(1, argv[0]);
+    stmt.bind(2, argv[1]);
+    sqlite3_bind_double(stmt.get(), 3, *until);
+    resultOfFirstRow(context, stmt);
+}
+
+// KORVA_MAT.PKG_REQUISICAO_RESERVADO.SALDO_DISPONIVEL(material, almoxarifado, data
+// [, ano_requisicao, numero_requisicao]): the stock through the day of data less what open
+// requisitions reserve of it in the stockroom (KORVA_MAT.REQUISICAO_RESERVADO); the five-argument
+// form leaves that requisition's own reservation out. NULL when one of the first three is NULL.
+void saldoDisponivel(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    const std::optional<double> until =
+        dayAfter(argv[2], "KORVA_MAT.PKG_REQUISICAO_RESERVADO.SALDO_DISPONIVEL");
+    if (!until || anyNull(3, argv)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    static const char sql[] =
+        "SELECT (SELECT IFNULL(SUM(CASE OPERACAO WHEN 'E' THEN QUANTIDADE "
+        "                          ELSE -QUANTIDADE END), 0) "
+        "        FROM KORVA_MAT__CONTA_CORRENTE_ESTOQUE "
+        "        WHERE CODIGO_MATERIAL = ?1 AND CODIGO_ALMOXARIFADO = ?2 AND DATA_SALDO < ?3) "
+        "     - (SELECT IFNULL(SUM(QUANTIDADE), 0) FROM KORVA_MAT__REQUISICAO_RESERVADO "
+        "        WHERE CODIGO_MATERIAL = ?1 AND CODIGO_ALMOXARIFADO = ?2 "
+        "          AND NOT (ANO_REQUISICAO IS ?4 AND NUMERO_REQUISICAO IS ?5))";
+    db::sqlite::FunctionStatement stmt(context, sql);
+    stmt.bind(1, argv[0]);
+    stmt.bind(2, argv[1]);
+    sqlite3_bind_double(stmt.get(), 3, *until);
+    if (argc == 5) {
+        stmt.bind(4, argv[3]);
+        stmt.bind(5, argv[4]);
+    } else {
+        // No requisition is left out: no reservation has a NULL key.
+        sqlite3_bind_null(stmt.get(), 4);
+        sqlite3_bind_null(stmt.get(), 5);
+    }
+    resultOfFirstRow(context, stmt);
+}
+
+// KORVA_MAT.PERMITE_ESTOQUE_NEGATIVO(material): the material's PERMITE_ESTOQUE_NEGATIVO, 1 when
+// it may be issued beyond the available stock; 0 for no such material.
+void permiteEstoqueNegativo(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    static const char sql[] =
+        "SELECT IFNULL((SELECT PERMITE_ESTOQUE_NEGATIVO FROM KORVA_MAT__MATERIAL "
+        "WHERE CODIGO_MATERIAL = ?1), 0)";
+    db::sqlite::FunctionStatement stmt(context, sql);
+    stmt.bind(1, argv[0]);
+    resultOfFirstRow(context, stmt);
+}
+
+// KORVA_MAT.CUSTO_MEDIO(material, data, empresa): the weighted average cost of the material's
+// entries ('E' lines of the ledger, VALOR_TOTAL over QUANTIDADE) in the company's stockrooms
+// through the day of data; 0 without entries. NULL when an argument is NULL.
+void custoMedio(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    const std::optional<double> until = dayAfter(argv[1], "KORVA_MAT.CUSTO_MEDIO");
+    if (!until || anyNull(argc, argv)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    // Whole values are stored as integers: the division must not be an integer one.
+    static const char sql[] =
+        "SELECT CASE WHEN SUM(C.QUANTIDADE) > 0 "
+        "THEN 1.0 * SUM(C.VALOR_TOTAL) / SUM(C.QUANTIDADE) ELSE 0 END "
+        "FROM KORVA_MAT__CONTA_CORRENTE_ESTOQUE C "
+        "JOIN KORVA_MAT__ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = C.CODIGO_ALMOXARIFADO "
+        "WHERE C.CODIGO_MATERIAL = ?1 AND C.OPERACAO = 'E' AND C.DATA_SALDO < ?2 "
+        "AND A.CODIGO_EMPRESA = ?3";
+    db::sqlite::FunctionStatement stmt(context, sql);
+    stmt.bind(1, argv[0]);
+    sqlite3_bind_double(stmt.get(), 2, *until);
+    stmt.bind(3, argv[2]);
+    resultOfFirstRow(context, stmt);
+}
+
+// The weeks KORVA_MAT.CONSUMO_MEDIO averages over.
+constexpr int consumptionWeeks = 12;
+
+// KORVA_MAT.CONSUMO_MEDIO(material, data): the average weekly issue of the material ('S' lines
+// of the ledger, every stockroom) over the twelve weeks that end with the day of data; 0
+// without issues. NULL when an argument is NULL.
+void consumoMedio(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    const std::optional<double> until = dayAfter(argv[1], "KORVA_MAT.CONSUMO_MEDIO");
+    if (!until || anyNull(argc, argv)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    static const char sql[] =
+        "SELECT IFNULL(SUM(QUANTIDADE), 0) / ?4 FROM KORVA_MAT__CONTA_CORRENTE_ESTOQUE "
+        "WHERE CODIGO_MATERIAL = ?1 AND OPERACAO = 'S' AND DATA_SALDO >= ?2 AND DATA_SALDO < ?3";
+    db::sqlite::FunctionStatement stmt(context, sql);
+    stmt.bind(1, argv[0]);
+    sqlite3_bind_double(stmt.get(), 2, *until - 7 * consumptionWeeks);
+    sqlite3_bind_double(stmt.get(), 3, *until);
+    sqlite3_bind_double(stmt.get(), 4, consumptionWeeks);
+    resultOfFirstRow(context, stmt);
+}
+
+// KORVA_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA(material, quantidade, unidade): the
+// quantity typed in a unit, in the material's own unit: unchanged in that unit, times the
+// FATOR_CONVERSAO of a KORVA_MAT.UNIDADE_EQUIVALENTE unit; units compare in upper case without
+// blanks. NULL for a unit the material cannot be requested in, or a NULL argument.
+void quantidadeConvertida(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const std::optional<double> quantity =
+        numberArgument(argv[1], "KORVA_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA");
+    static const char sql[] =
+        "SELECT CASE WHEN UPPER(TRIM(M.CODIGO_UNIDADE_MEDIDA)) = UPPER(TRIM(?2)) THEN 1 "
+        "ELSE (SELECT U.FATOR_CONVERSAO FROM KORVA_MAT__UNIDADE_EQUIVALENTE U "
+        "      WHERE U.CODIGO_MATERIAL = M.CODIGO_MATERIAL "
+        "        AND UPPER(TRIM(U.CODIGO_UNIDADE_MEDIDA)) = UPPER(TRIM(?2))) END "
+        "FROM KORVA_MAT__MATERIAL M WHERE M.CODIGO_MATERIAL = ?1";
+    db::sqlite::FunctionStatement stmt(context, sql);
+    stmt.bind(1, argv[0]);
+    stmt.bind(2, argv[2]);
+    if (stmt.step() && sqlite3_value_type(stmt.column(0)) != SQLITE_NULL)
+        sqlite3_result_double(context, *quantity * sqlite3_value_double(stmt.column(0)));
+    else
+        sqlite3_result_null(context);
+}
+
+// KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(codigo_conta_contabil): 1 when another account
+// names it as its parent (it takes no postings), else 0; NULL stays NULL.
+void possuiFilhos(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    static const char sql[] = "SELECT EXISTS (SELECT 1 FROM KORVA_FIS__CONTA_CONTABIL "
+                              "WHERE CODIGO_CONTA_PAI = ?1)";
+    db::sqlite::FunctionStatement stmt(context, sql);
+    stmt.bind(1, argv[0]);
+    resultOfFirstRow(context, stmt);
+}
+
+// KORVA_FRO.DESCRICAO_EQUIPAMENTO(codigo): the fleet equipment's DESCRICAO; NULL for none.
+void descricaoEquipamento(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    static const char sql[] =
+        "SELECT DESCRICAO FROM KORVA_FRO__EQUIPAMENTO WHERE CODIGO_EQUIPAMENTO = ?1";
+    db::sqlite::FunctionStatement stmt(context, sql);
+    stmt.bind(1, argv[0]);
+    resultOfFirstRow(context, stmt);
+}
+
+// KORVA_MAT.PKG_COTA_CONSUMO members, each (empresa, objeto_custo, material, ano, mes). The
+// period is that of the quota row (COTA_CONSUMO of the company, year, cost object and material)
+// holding month mes: TIPO_COTA 'M' the month, 'B' its two months, 'T' its quarter, 'S' its half
+// year, 'A' the year; a month without a quota row.
+//   COTA: the row's QUANTIDADE, 0 without a row;
+//   REQUISITADO: what the company's requisitions dated in the period reserve of the material
+//     for the cost object (REQUISICAO_RESERVADO of their items), not yet issued;
+//   CONSUMIDO: the issues to requisitions ('S' lines of species 'REQ') of the material charged
+//     to the cost object in the company's stockrooms during the period;
+//   SALDO_DISPONIVEL: COTA - REQUISITADO - CONSUMIDO.
+// NULL when an argument is NULL.
+enum class QuotaFigure { Cota, Requisitado, Consumido, Saldo };
+
+template<QuotaFigure figure>
+void cotaConsumo(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const double year = *numberArgument(argv[3], "KORVA_MAT.PKG_COTA_CONSUMO");
+    const double month = *numberArgument(argv[4], "KORVA_MAT.PKG_COTA_CONSUMO");
+    if (month < 1 || month > 12 || year < 1 || year > 9999)
+        throw db::DbError(
+            QStringLiteral("KORVA_MAT.PKG_COTA_CONSUMO: mês %1/%2 inválido.").arg(month).arg(year));
+
+    static const char quotaSql[] =
+        "SELECT TIPO_COTA, QUANTIDADE FROM KORVA_MAT__COTA_CONSUMO WHERE CODIGO_EMPRESA = ?1 "
+        "AND CODIGO_OBJETO_CUSTO = ?2 AND CODIGO_MATERIAL = ?3 AND ANO = ?4";
+    db::sqlite::FunctionStatement quota(context, quotaSql);
+    for (int i = 0; i < 4; ++i)
+        quota.bind(i + 1, argv[i]);
+    char kind = 'M';
+    double cota = 0;
+    if (quota.step()) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(quota.column(0)));
+        kind = text && *text ? *text : 'M';
+        cota = sqlite3_value_double(quota.column(1));
+    }
+    if constexpr (figure == QuotaFigure::Cota) {
+        sqlite3_result_double(context, cota);
+        return;
+    }
+    const int months = kind == 'B' ? 2 : kind == 'T' ? 3 : kind == 'S' ? 6 : kind == 'A' ? 12 : 1;
+    const int first = (int(month) - 1) / months * months + 1;
+    const QDate from(int(year), first, 1);
+    const double fromDay = db::dayCountEpoch().daysTo(from);
+    const double toDay = db::dayCountEpoch().daysTo(from.addMonths(months));
+
+    double requisitado = 0;
+    double consumido = 0;
+    if (figure != QuotaFigure::Consumido) {
+        static const char reservedSql[] =
+            "SELECT IFNULL(SUM(RR.QUANTIDADE), 0) FROM KORVA_MAT__REQUISICAO_RESERVADO RR "
+            "JOIN KORVA_MAT__ITEM_REQUISICAO I ON I.ANO_REQUISICAO = RR.ANO_REQUISICAO "
+            "AND I.NUMERO_REQUISICAO = RR.NUMERO_REQUISICAO "
+            "AND I.CODIGO_MATERIAL = RR.CODIGO_MATERIAL "
+            "JOIN KORVA_MAT__REQUISICAO R ON R.ANO_REQUISICAO = RR.ANO_REQUISICAO "
+            "AND R.NUMERO_REQUISICAO = RR.NUMERO_REQUISICAO "
+            "WHERE R.CODIGO_EMPRESA = ?1 AND I.CODIGO_OBJETO_CUSTO = ?2 "
+            "AND RR.CODIGO_MATERIAL = ?3 AND R.DATA >= ?4 AND R.DATA < ?5";
+        db::sqlite::FunctionStatement reserved(context, reservedSql);
+        for (int i = 0; i < 3; ++i)
+            reserved.bind(i + 1, argv[i]);
+        sqlite3_bind_double(reserved.get(), 4, fromDay);
+        sqlite3_bind_double(reserved.get(), 5, toDay);
+        reserved.step();
+        requisitado = sqlite3_value_double(reserved.column(0));
+    }
+    if (figure != QuotaFigure::Requisitado) {
+        static const char issuedSql[] =
+            "SELECT IFNULL(SUM(C.QUANTIDADE), 0) FROM KORVA_MAT__CONTA_CORRENTE_ESTOQUE C "
+            "JOIN KORVA_MAT__ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = C.CODIGO_ALMOXARIFADO "
+            "WHERE A.CODIGO_EMPRESA = ?1 AND C.CODIGO_OBJETO_CUSTO = ?2 "
+            "AND C.CODIGO_MATERIAL = ?3 AND C.ESPECIE = 'REQ' AND C.OPERACAO = 'S' "
+            "AND C.DATA_SALDO >= ?4 AND C.DATA_SALDO < ?5";
+        db::sqlite::FunctionStatement issued(context, issuedSql);
+        for (int i = 0; i < 3; ++i)
+            issued.bind(i + 1, argv[i]);
+        sqlite3_bind_double(issued.get(), 4, fromDay);
+        sqlite3_bind_double(issued.get(), 5, toDay);
+        issued.step();
+        consumido = sqlite3_value_double(issued.column(0));
+    }
+    if (figure == QuotaFigure::Requisitado)
+        sqlite3_result_double(context, requisitado);
+    else if (figure == QuotaFigure::Consumido)
+        sqlite3_result_double(context, consumido);
+    else
+        sqlite3_result_double(context, cota - requisitado - consumido);
+}
+
 struct Registration
 {
     const char *name;
@@ -436,6 +743,23 @@ constexpr Registration registrations[] = {
     {"KORVA_MAN__PKG_ORDEM_SERVICO__CONCATENA_MAO_OBRA", 1, guarded<concatenaMaoObra>, false},
     {"KORVA__CONVERTE_NUMERO_EM_HORAS", 1, guarded<converteNumeroEmHoras>, false, true},
     {"KORVA__TRANSFORMA_HORA_MINUTO", 1, guarded<transformaHoraMinuto>, false, true},
+    {"KORVA_MAT__ESTOQUE_ATUAL_ALMOXARIFADO", 3, guarded<estoqueAtualAlmoxarifado>, false},
+    {"KORVA_MAT__PKG_REQUISICAO_RESERVADO__SALDO_DISPONIVEL", 3, guarded<saldoDisponivel>, false},
+    {"KORVA_MAT__PKG_REQUISICAO_RESERVADO__SALDO_DISPONIVEL", 5, guarded<saldoDisponivel>, false},
+    {"KORVA_MAT__PERMITE_ESTOQUE_NEGATIVO", 1, guarded<permiteEstoqueNegativo>, false},
+    {"KORVA_MAT__CUSTO_MEDIO", 3, guarded<custoMedio>, false},
+    {"KORVA_MAT__CONSUMO_MEDIO", 2, guarded<consumoMedio>, false},
+    {"KORVA_MAT__PKG_CONTA_CORRENTE_ESTOQUE__QUANTIDADE_CONVERTIDA", 3,
+     guarded<quantidadeConvertida>, false},
+    {"KORVA_FIS__PKG_CONTA_CONTABIL__POSSUI_FILHOS", 1, guarded<possuiFilhos>, false},
+    {"KORVA_FRO__DESCRICAO_EQUIPAMENTO", 1, guarded<descricaoEquipamento>, false},
+    {"KORVA_MAT__PKG_COTA_CONSUMO__COTA", 5, guarded<cotaConsumo<QuotaFigure::Cota>>, false},
+    {"KORVA_MAT__PKG_COTA_CONSUMO__REQUISITADO", 5, guarded<cotaConsumo<QuotaFigure::Requisitado>>,
+     false},
+    {"KORVA_MAT__PKG_COTA_CONSUMO__CONSUMIDO", 5, guarded<cotaConsumo<QuotaFigure::Consumido>>,
+     false},
+    {"KORVA_MAT__PKG_COTA_CONSUMO__SALDO_DISPONIVEL", 5, guarded<cotaConsumo<QuotaFigure::Saldo>>,
+     false},
 };
 
 } // namespace

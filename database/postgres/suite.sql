@@ -21,6 +21,19 @@
 -- |   CONCATENA_MAO_OBRA(ordem)                  |   concatena_mao_obra                     |
 -- | KORVA.CONVERTE_NUMERO_EM_HORAS(n)            | korva.converte_numero_em_horas           |
 -- | KORVA.TRANSFORMA_HORA_MINUTO(d)              | korva.transforma_hora_minuto             |
+-- | KORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(m, a, d)| korva_mat.estoque_atual_almoxarifado     |
+-- | KORVA_MAT.PKG_REQUISICAO_RESERVADO.          | korva_mat.pkg_requisicao_reservado__     |
+-- |   SALDO_DISPONIVEL(m, a, d [, ano, numero])  |   saldo_disponivel (3 and 5 arguments)   |
+-- | KORVA_MAT.PERMITE_ESTOQUE_NEGATIVO(m)        | korva_mat.permite_estoque_negativo       |
+-- | KORVA_MAT.CUSTO_MEDIO(m, d, empresa)         | korva_mat.custo_medio                    |
+-- | KORVA_MAT.CONSUMO_MEDIO(m, d)                | korva_mat.consumo_medio                  |
+-- | KORVA_MAT.PKG_CONTA_CORRENTE_ESTOQUE.        | korva_mat.pkg_conta_corrente_estoque__   |
+-- |   QUANTIDADE_CONVERTIDA(m, quantidade, un)   |   quantidade_convertida                  |
+-- | KORVA_MAT.PKG_COTA_CONSUMO.COTA /            | korva_mat.pkg_cota_consumo__cota, ...    |
+-- |   REQUISITADO / CONSUMIDO / SALDO_DISPONIVEL |   (over pkg_cota_consumo__figuras)       |
+-- | KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS   | korva_fis.pkg_conta_contabil__           |
+-- |                                              |   possui_filhos                          |
+-- | KORVA_FRO.DESCRICAO_EQUIPAMENTO(codigo)      | korva_fro.descricao_equipamento          |
 --
 -- Settings set with set_config(..., false) are undone when the transaction that set them rolls
 -- back; Oracle's package variables are not. The module sets the company and the rights outside
@@ -467,6 +480,286 @@ DROP TRIGGER IF EXISTS tg_recomendacoes_objeto ON korva_man.recomendacoes;
 CREATE TRIGGER tg_recomendacoes_objeto
     AFTER INSERT OR UPDATE ON korva_man.recomendacoes
     FOR EACH ROW EXECUTE FUNCTION korva_man.tg_recomendacoes_objeto();
+
+-- ---------------------------------------------------------------------------------------
+-- Materials and stock. The same rules as SqliteSuite.cpp. "Through the day of d" means every
+-- line dated before the day after d, so TRUNC(SYSDATE) and SYSDATE give the same figures.
+
+-- The ledger's balance of the material in the stockroom through the day of p_data, entries
+-- ('E') less issues ('S'); 0 without lines. NULL when an argument is NULL.
+CREATE OR REPLACE FUNCTION korva_mat.estoque_atual_almoxarifado(p_material numeric,
+    p_almoxarifado numeric, p_data timestamp) RETURNS numeric
+    LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN p_material IS NOT NULL AND p_almoxarifado IS NOT NULL
+                     AND p_data IS NOT NULL THEN
+           (SELECT coalesce(sum(CASE c.operacao WHEN 'E' THEN c.quantidade
+                                                ELSE -c.quantidade END), 0)
+              FROM korva_mat.conta_corrente_estoque c
+             WHERE c.codigo_material = p_material AND c.codigo_almoxarifado = p_almoxarifado
+               AND c.data_saldo < date_trunc('day', p_data) + interval '1 day') END
+$$;
+
+-- The stock through the day of p_data less what open requisitions reserve of it in the
+-- stockroom (korva_mat.requisicao_reservado); the five-argument form leaves that requisition's
+-- own reservation out. NULL when one of the first three is NULL.
+CREATE OR REPLACE FUNCTION korva_mat.pkg_requisicao_reservado__saldo_disponivel(
+    p_material numeric, p_almoxarifado numeric, p_data timestamp, p_ano numeric,
+    p_numero numeric) RETURNS numeric
+    LANGUAGE sql STABLE AS $$
+    SELECT korva_mat.estoque_atual_almoxarifado(p_material, p_almoxarifado, p_data)
+           - (SELECT coalesce(sum(r.quantidade), 0) FROM korva_mat.requisicao_reservado r
+               WHERE r.codigo_material = p_material AND r.codigo_almoxarifado = p_almoxarifado
+                 AND (r.ano_requisicao, r.numero_requisicao)
+                     IS DISTINCT FROM (p_ano, p_numero))
+$$;
+CREATE OR REPLACE FUNCTION korva_mat.pkg_requisicao_reservado__saldo_disponivel(
+    p_material numeric, p_almoxarifado numeric, p_data timestamp) RETURNS numeric
+    LANGUAGE sql STABLE AS $$
+    SELECT korva_mat.pkg_requisicao_reservado__saldo_disponivel(p_material, p_almoxarifado,
+                                                                 p_data, NULL, NULL)
+$$;
+
+-- The material's PERMITE_ESTOQUE_NEGATIVO, 1 when it may be issued beyond the available
+-- stock; 0 for no such material.
+CREATE OR REPLACE FUNCTION korva_mat.permite_estoque_negativo(p_material numeric)
+    RETURNS numeric LANGUAGE sql STABLE AS $$
+    SELECT coalesce((SELECT m.permite_estoque_negativo FROM korva_mat.material m
+                      WHERE m.codigo_material = p_material), 0)
+$$;
+
+-- The weighted average cost of the material's entries ('E' lines of the ledger, VALOR_TOTAL
+-- over QUANTIDADE) in the company's stockrooms through the day of p_data; 0 without entries.
+-- NULL when an argument is NULL.
+CREATE OR REPLACE FUNCTION korva_mat.custo_medio(p_material numeric, p_data timestamp,
+    p_empresa numeric) RETURNS numeric
+    LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN p_material IS NOT NULL AND p_data IS NOT NULL
+                     AND p_empresa IS NOT NULL THEN
+           (SELECT CASE WHEN sum(c.quantidade) > 0 THEN sum(c.valor_total) / sum(c.quantidade)
+                        ELSE 0 END
+              FROM korva_mat.conta_corrente_estoque c
+              JOIN korva_mat.almoxarifado a ON a.codigo_almoxarifado = c.codigo_almoxarifado
+             WHERE c.codigo_material = p_material AND c.operacao = 'E'
+               AND c.data_saldo < date_trunc('day', p_data) + interval '1 day'
+               AND a.codigo_empresa = p_empresa) END
+$$;
+
+-- The average weekly issue of the material ('S' lines of the ledger, every stockroom) over the
+-- twelve weeks that end with the day of p_data; 0 without issues. NULL when an argument is
+-- NULL.
+CREATE OR REPLACE FUNCTION korva_mat.consumo_medio(p_material numeric, p_data timestamp)
+    RETURNS numeric LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN p_material IS NOT NULL AND p_data IS NOT NULL THEN
+           (SELECT coalesce(sum(c.quantidade), 0) / 12
+              FROM korva_mat.conta_corrente_estoque c
+             WHERE c.codigo_material = p_material AND c.operacao = 'S'
+               AND c.data_saldo >= date_trunc('day', p_data) + interval '1 day'
+                                   - interval '84 days'
+               AND c.data_saldo < date_trunc('day', p_data) + interval '1 day') END
+$$;
+
+-- A quantity typed in a unit, in the material's own unit: unchanged in that unit, times the
+-- FATOR_CONVERSAO of a korva_mat.unidade_equivalente unit; units compare in upper case without
+-- blanks. NULL for a unit the material cannot be requested in, or a NULL argument.
+CREATE OR REPLACE FUNCTION korva_mat.pkg_conta_corrente_estoque__quantidade_convertida(
+    p_material numeric, p_quantidade numeric, p_unidade text) RETURNS numeric
+    LANGUAGE sql STABLE AS $$
+    SELECT p_quantidade *
+           CASE WHEN upper(btrim(m.codigo_unidade_medida)) = upper(btrim(p_unidade)) THEN 1
+                ELSE (SELECT u.fator_conversao FROM korva_mat.unidade_equivalente u
+                       WHERE u.codigo_material = m.codigo_material
+                         AND upper(btrim(u.codigo_unidade_medida)) = upper(btrim(p_unidade)))
+           END
+      FROM korva_mat.material m
+     WHERE m.codigo_material = p_material
+$$;
+
+-- 1 when another account names it as its parent (it takes no postings), else 0; NULL stays
+-- NULL.
+CREATE OR REPLACE FUNCTION korva_fis.pkg_conta_contabil__possui_filhos(p_conta numeric)
+    RETURNS numeric LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN p_conta IS NULL THEN NULL
+                WHEN EXISTS (SELECT 1 FROM korva_fis.conta_contabil c
+                              WHERE c.codigo_conta_pai = p_conta) THEN 1
+                ELSE 0 END
+$$;
+
+-- The fleet equipment's DESCRICAO; NULL for none.
+CREATE OR REPLACE FUNCTION korva_fro.descricao_equipamento(p_codigo numeric) RETURNS text
+    LANGUAGE sql STABLE AS $$
+    SELECT e.descricao::text FROM korva_fro.equipamento e WHERE e.codigo_equipamento = p_codigo
+$$;
+
+-- KORVA_MAT.PKG_COTA_CONSUMO, each member (empresa, objeto_custo, material, ano, mes). The
+-- period is that of the quota row (COTA_CONSUMO of the company, year, cost object and material)
+-- holding month mes: TIPO_COTA 'M' the month, 'B' its two months, 'T' its quarter, 'S' its half
+-- year, 'A' the year; a month without a quota row.
+--   COTA: the row's QUANTIDADE, 0 without a row;
+--   REQUISITADO: what the company's requisitions dated in the period reserve of the material
+--     for the cost object (REQUISICAO_RESERVADO of their items), not yet issued;
+--   CONSUMIDO: the issues to requisitions ('S' lines of species 'REQ') of the material charged
+--     to the cost object in the company's stockrooms during the period;
+--   SALDO_DISPONIVEL: COTA - REQUISITADO - CONSUMIDO.
+-- NULL when an argument is NULL.
+CREATE OR REPLACE FUNCTION korva_mat.pkg_cota_consumo__figuras(p_empresa numeric,
+    p_objeto numeric, p_material numeric, p_ano numeric, p_mes numeric,
+    OUT cota numeric, OUT requisitado numeric, OUT consumido numeric)
+    LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    tipo text := 'M';
+    meses integer;
+    inicio timestamp;
+    fim timestamp;
+BEGIN
+    IF p_empresa IS NULL OR p_objeto IS NULL OR p_material IS NULL OR p_ano IS NULL
+       OR p_mes IS NULL THEN
+        RETURN;
+    END IF;
+    IF p_mes < 1 OR p_mes > 12 OR p_ano < 1 OR p_ano > 9999 THEN
+        RAISE EXCEPTION 'KORVA_MAT.PKG_COTA_CONSUMO: mês %/% inválido.', p_mes, p_ano;
+    END IF;
+    cota := 0;
+    SELECT coalesce(c.tipo_cota, 'M'), c.quantidade INTO tipo, cota
+      FROM korva_mat.cota_consumo c
+     WHERE c.codigo_empresa = p_empresa AND c.codigo_objeto_custo = p_objeto
+       AND c.codigo_material = p_material AND c.ano = p_ano;
+    IF NOT FOUND THEN
+        tipo := 'M';
+        cota := 0;
+    END IF;
+    meses := CASE tipo WHEN 'B' THEN 2 WHEN 'T' THEN 3 WHEN 'S' THEN 6 WHEN 'A' THEN 12
+                       ELSE 1 END;
+    inicio := make_date(p_ano::integer, (trunc(p_mes)::integer - 1) / meses * meses + 1, 1);
+    fim := inicio + make_interval(months => meses);
+    SELECT coalesce(sum(rr.quantidade), 0) INTO requisitado
+      FROM korva_mat.requisicao_reservado rr
+      JOIN korva_mat.item_requisicao i ON i.ano_requisicao = rr.ano_requisicao
+       AND i.numero_requisicao = rr.numero_requisicao AND i.codigo_material = rr.codigo_material
+      JOIN korva_mat.requisicao r ON r.ano_requisicao = rr.ano_requisicao
+       AND r.numero_requisicao = rr.numero_requisicao
+     WHERE r.codigo_empresa = p_empresa AND i.codigo_objeto_custo = p_objeto
+       AND rr.codigo_material = p_material AND r.data >= inicio AND r.data < fim;
+    SELECT coalesce(sum(c.quantidade), 0) INTO consumido
+      FROM korva_mat.conta_corrente_estoque c
+      JOIN korva_mat.almoxarifado a ON a.codigo_almoxarifado = c.codigo_almoxarifado
+     WHERE a.codigo_empresa = p_empresa AND c.codigo_objeto_custo = p_objeto
+       AND c.codigo_material = p_material AND c.especie = 'REQ' AND c.operacao = 'S'
+       AND c.data_saldo >= inicio AND c.data_saldo < fim;
+END
+$$;
+CREATE OR REPLACE FUNCTION korva_mat.pkg_cota_consumo__cota(p_empresa numeric,
+    p_objeto numeric, p_material numeric, p_ano numeric, p_mes numeric) RETURNS numeric
+    LANGUAGE sql STABLE AS $$
+    SELECT f.cota FROM korva_mat.pkg_cota_consumo__figuras(p_empresa, p_objeto, p_material,
+                                                           p_ano, p_mes) f
+$$;
+CREATE OR REPLACE FUNCTION korva_mat.pkg_cota_consumo__requisitado(p_empresa numeric,
+    p_objeto numeric, p_material numeric, p_ano numeric, p_mes numeric) RETURNS numeric
+    LANGUAGE sql STABLE AS $$
+    SELECT f.requisitado FROM korva_mat.pkg_cota_consumo__figuras(p_empresa, p_objeto,
+                                                                  p_material, p_ano, p_mes) f
+$$;
+CREATE OR REPLACE FUNCTION korva_mat.pkg_cota_consumo__consumido(p_empresa numeric,
+    p_objeto numeric, p_material numeric, p_ano numeric, p_mes numeric) RETURNS numeric
+    LANGUAGE sql STABLE AS $$
+    SELECT f.consumido FROM korva_mat.pkg_cota_consumo__figuras(p_empresa, p_objeto,
+                                                                p_material, p_ano, p_mes) f
+$$;
+CREATE OR REPLACE FUNCTION korva_mat.pkg_cota_consumo__saldo_disponivel(p_empresa numeric,
+    p_objeto numeric, p_material numeric, p_ano numeric, p_mes numeric) RETURNS numeric
+    LANGUAGE sql STABLE AS $$
+    SELECT f.cota - f.requisitado - f.consumido
+      FROM korva_mat.pkg_cota_consumo__figuras(p_empresa, p_objeto, p_material, p_ano,
+                                               p_mes) f
+$$;
+
+-- A requisition header: the database fills its surrogate key (korva_mat.sq_id_requisicao), its
+-- creation stamp (the day and time, the database user) and ATENDIDA (0, open) when the insert
+-- leaves them empty; values given stay.
+CREATE OR REPLACE FUNCTION korva_mat.tg_requisicao_criacao() RETURNS trigger
+    LANGUAGE plpgsql AS $$
+BEGIN
+    IF NEW.id_requisicao IS NULL THEN
+        NEW.id_requisicao := nextval('korva_mat.sq_id_requisicao');
+    END IF;
+    NEW.data_criacao := coalesce(NEW.data_criacao, oracle.sysdate());
+    NEW.usuario_criacao := coalesce(NEW.usuario_criacao, upper(session_user));
+    NEW.atendida := coalesce(NEW.atendida, 0);
+    RETURN NEW;
+END
+$$;
+DROP TRIGGER IF EXISTS tg_requisicao_criacao ON korva_mat.requisicao;
+CREATE TRIGGER tg_requisicao_criacao BEFORE INSERT ON korva_mat.requisicao
+    FOR EACH ROW EXECUTE FUNCTION korva_mat.tg_requisicao_criacao();
+
+-- korva_mat.requisicao_reservado follows the items: an item of a requisition neither attended
+-- (ATENDIDA 1) nor cancelled (DATA_CANCELAMENTO set) reserves, in its stockroom, what was
+-- requested and not yet issued (QUANTIDADE_REQUISITADA - QUANTIDADE_RETIRADA) while that is
+-- above 0; any other item reserves nothing. The reservation goes before its item's old row.
+CREATE OR REPLACE FUNCTION korva_mat.reserva_itens(p_ano numeric, p_numero numeric,
+    p_material numeric) RETURNS void
+    LANGUAGE sql AS $$
+    INSERT INTO korva_mat.requisicao_reservado (ano_requisicao, numero_requisicao,
+        codigo_material, codigo_almoxarifado, quantidade)
+    SELECT i.ano_requisicao, i.numero_requisicao, i.codigo_material, i.codigo_almoxarifado,
+           coalesce(i.quantidade_requisitada, 0) - coalesce(i.quantidade_retirada, 0)
+      FROM korva_mat.item_requisicao i
+      JOIN korva_mat.requisicao r ON r.ano_requisicao = i.ano_requisicao
+       AND r.numero_requisicao = i.numero_requisicao
+     WHERE i.ano_requisicao = p_ano AND i.numero_requisicao = p_numero
+       AND (p_material IS NULL OR i.codigo_material = p_material)
+       AND coalesce(r.atendida, 0) <> 1 AND r.data_cancelamento IS NULL
+       AND i.codigo_almoxarifado IS NOT NULL
+       AND coalesce(i.quantidade_requisitada, 0) - coalesce(i.quantidade_retirada, 0) > 0
+$$;
+
+CREATE OR REPLACE FUNCTION korva_mat.tg_item_requisicao_reserva() RETURNS trigger
+    LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_WHEN = 'BEFORE' THEN
+        DELETE FROM korva_mat.requisicao_reservado
+         WHERE ano_requisicao = OLD.ano_requisicao AND numero_requisicao = OLD.numero_requisicao
+           AND codigo_material = OLD.codigo_material;
+        IF TG_OP = 'DELETE' THEN
+            RETURN OLD;
+        END IF;
+        RETURN NEW;
+    END IF;
+    PERFORM korva_mat.reserva_itens(NEW.ano_requisicao, NEW.numero_requisicao,
+                                    NEW.codigo_material);
+    RETURN NULL;
+END
+$$;
+DROP TRIGGER IF EXISTS tg_item_requisicao_reserva_antes ON korva_mat.item_requisicao;
+CREATE TRIGGER tg_item_requisicao_reserva_antes BEFORE UPDATE OR DELETE
+    ON korva_mat.item_requisicao
+    FOR EACH ROW EXECUTE FUNCTION korva_mat.tg_item_requisicao_reserva();
+DROP TRIGGER IF EXISTS tg_item_requisicao_reserva ON korva_mat.item_requisicao;
+CREATE TRIGGER tg_item_requisicao_reserva AFTER INSERT OR UPDATE ON korva_mat.item_requisicao
+    FOR EACH ROW EXECUTE FUNCTION korva_mat.tg_item_requisicao_reserva();
+
+-- Attending or cancelling a requisition releases what its items reserved; undoing it reserves
+-- again.
+CREATE OR REPLACE FUNCTION korva_mat.tg_requisicao_reserva() RETURNS trigger
+    LANGUAGE plpgsql AS $$
+BEGIN
+    DELETE FROM korva_mat.requisicao_reservado
+     WHERE ano_requisicao = NEW.ano_requisicao AND numero_requisicao = NEW.numero_requisicao;
+    PERFORM korva_mat.reserva_itens(NEW.ano_requisicao, NEW.numero_requisicao, NULL);
+    RETURN NULL;
+END
+$$;
+DROP TRIGGER IF EXISTS tg_requisicao_reserva ON korva_mat.requisicao;
+CREATE TRIGGER tg_requisicao_reserva AFTER UPDATE OF atendida, data_cancelamento
+    ON korva_mat.requisicao
+    FOR EACH ROW EXECUTE FUNCTION korva_mat.tg_requisicao_reserva();
+
+-- Requisition numbers never repeat, whatever the year: the sequence is kept past every number
+-- stored (requisitions written before it existed, or by another program).
+SELECT setval('korva_mat.sq_numero_requisicao'::regclass, m.maior::bigint)
+  FROM (SELECT max(numero_requisicao) AS maior FROM korva_mat.requisicao) m,
+       korva_mat.sq_numero_requisicao s
+ WHERE m.maior >= s.last_value;
 
 -- ---------------------------------------------------------------------------------------
 -- Rights of the suite's users.

@@ -245,6 +245,12 @@ TEST(DemoData, APlantWithOrdersInEverySituation)
         {"KORVA_MAN.SQ_ANALISE_FALHA", "KORVA_MAN.ANALISE_FALHA", "ID_ANALISE_FALHA"},
         {"KORVA_MAN.SQ_TRANSFERENCIA_ATIVO", "KORVA_MAN.TRANSFERENCIA_ATIVO",
          "ID_TRANSFERENCIA_ATIVO"},
+        {"KORVA_MAT.SQ_ID_REQUISICAO", "KORVA_MAT.REQUISICAO", "ID_REQUISICAO"},
+        {"KORVA_MAT.SQ_NUMERO_REQUISICAO", "KORVA_MAT.REQUISICAO", "NUMERO_REQUISICAO"},
+        {"KORVA_MAT.SQ_CONTA_CORRENTE_ESTOQUE", "KORVA_MAT.CONTA_CORRENTE_ESTOQUE",
+         "ID_CONTA_CORRENTE_ESTOQUE"},
+        {"KORVA_MAT.SQ_HISTORICO_BLOQUEIO_MATERIAL", "KORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL",
+         "ID_HISTORICO_BLOQUEIO_MATERIAL"},
     };
     for (const auto &[sequence, table, key] : sequences) {
         const qint64 next =
@@ -255,4 +261,148 @@ TEST(DemoData, APlantWithOrdersInEverySituation)
                                    .toLongLong();
         EXPECT_GT(next, highest) << sequence;
     }
+}
+
+// What a requisition for a demo order finds: each company's movement type for industrial
+// orders, stock in the stockrooms but for one material, a quota nearly used, a blocked
+// material, and the open requisitions' reservations.
+TEST(DemoData, MaterialsForRequisitions)
+{
+    korva::test::TempDir dir;
+    const QString file = dir.file(QStringLiteral("demo.db"));
+    korva::suite::createDemoDatabase(file, 1, demoPassword);
+    SuiteConnection c(file);
+    auto number = [&](const char *sql) {
+        return c.value(QString::fromUtf8(sql)).toInt();
+    };
+
+    // The service-order list's requisition button accepts each company's movement type, and
+    // a new requisition's default is an issue of class requisition.
+    EXPECT_EQ(number("SELECT COUNT(*) FROM KORVA_FIS.EMPRESA E WHERE NOT EXISTS (SELECT 1 FROM "
+                     "KORVA_MAT.PARAMETRO_MATERIAIS P, KORVA_MAT.TIPO_MOVIMENTACAO T, "
+                     "KORVA_MAT.TIPO_MOVIMENTACAO D "
+                     "WHERE P.CODIGO_EMPRESA = E.CODIGO_EMPRESA "
+                     "AND T.CODIGO_TIPO_MOVIMENTACAO = P.TP_MOV_OS_MANUT_INDUSTRIAL "
+                     "AND T.INFORMAR_ORDEM_SERVICO = 1 AND T.ORDEM_SERVICO = 'I' "
+                     "AND T.OPERACAO = 'S' AND D.CODIGO_TIPO_MOVIMENTACAO = P.REQUISICAO_SAIDA "
+                     "AND D.OPERACAO = 'S' AND D.CLASSIFICACAO IN ('R', 'T'))"),
+              0);
+
+    // The movement-type searches of the requisition list (every type, with its species) and
+    // of the record (issues of class requisition or transfer).
+    EXPECT_EQ(
+        c.rows(QStringLiteral(
+                   " Select tm.codigo_tipo_movimentacao \"Código\", tm.Descricao \"Descrição\", "
+                   "tm.especie_relacionada \"Espécie\" from korva_mat.tipo_movimentacao tm, "
+                   "korva_mat.especie es   Where es.codigo_especie = tm.codigo_especie "
+                   "order by tm.codigo_tipo_movimentacao "))
+            .size(),
+        number("SELECT COUNT(*) FROM KORVA_MAT.TIPO_MOVIMENTACAO"));
+    EXPECT_EQ(c.rows(QStringLiteral(
+                  "SELECT codigo_tipo_movimentacao FROM korva_mat.tipo_movimentacao "
+                  " WHERE ((classificacao = 'R')or(classificacao = 'T')) and operacao = 'S' "
+                  "and Descricao like '%' order by codigo_tipo_movimentacao")),
+              (QStringList{QStringLiteral("20"), QStringLiteral("21"), QStringLiteral("22"),
+                           QStringLiteral("23"), QStringLiteral("24"), QStringLiteral("30"),
+                           QStringLiteral("40")}));
+
+    // In every company's central stockroom each material is available but the mechanical
+    // seal, which is kept there with nothing left and may not go negative.
+    EXPECT_EQ(
+        c.rows(QStringLiteral(
+            "SELECT DISTINCT M.NOME, KORVA_MAT.PERMITE_ESTOQUE_NEGATIVO(M.CODIGO_MATERIAL) "
+            "FROM KORVA_MAT.ESTOQUE E "
+            "JOIN KORVA_MAT.V_ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO "
+            "JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = E.CODIGO_MATERIAL "
+            "WHERE A.CENTRAL = 1 AND E.ATIVO = 1 AND KORVA_MAT.PKG_REQUISICAO_RESERVADO."
+            "SALDO_DISPONIVEL(E.CODIGO_MATERIAL, E.CODIGO_ALMOXARIFADO, TRUNC(SYSDATE)) <= 0")),
+        QStringList{QStringLiteral("Selo mecânico 35 mm|0")});
+    EXPECT_EQ(number("SELECT COUNT(DISTINCT CODIGO_EMPRESA) FROM KORVA_MAT.V_ALMOXARIFADO "
+                     "WHERE CENTRAL = 1"),
+              number("SELECT COUNT(*) FROM KORVA_FIS.EMPRESA"));
+
+    // One quota of this year is nearly used: something consumed, at most a tenth left.
+    EXPECT_EQ(c.rows(QStringLiteral(
+                  "SELECT M.NOME, Q.TIPO_COTA FROM KORVA_MAT.COTA_CONSUMO Q "
+                  "JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = Q.CODIGO_MATERIAL "
+                  "WHERE Q.ANO = TO_CHAR(SYSDATE, 'YYYY') "
+                  "AND KORVA_MAT.PKG_COTA_CONSUMO.CONSUMIDO(Q.CODIGO_EMPRESA, "
+                  "Q.CODIGO_OBJETO_CUSTO, Q.CODIGO_MATERIAL, Q.ANO, TO_CHAR(SYSDATE, 'MM')) > 0 "
+                  "AND KORVA_MAT.PKG_COTA_CONSUMO.SALDO_DISPONIVEL(Q.CODIGO_EMPRESA, "
+                  "Q.CODIGO_OBJETO_CUSTO, Q.CODIGO_MATERIAL, Q.ANO, TO_CHAR(SYSDATE, 'MM')) "
+                  "BETWEEN 0.001 AND Q.QUANTIDADE / 10")),
+              QStringList{QStringLiteral("Óleo lubrificante ISO VG 220|A")});
+
+    // The material search leaves out exactly the material whose latest block entry is 'B'.
+    EXPECT_EQ(c.rows(QStringLiteral(
+                  "SELECT M.NOME, M.SITUACAO FROM KORVA_MAT.MATERIAL M "
+                  "WHERE NVL((SELECT H.TIPO FROM KORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL H "
+                  "WHERE H.CODIGO_MATERIAL = M.CODIGO_MATERIAL AND H.DATA = (SELECT MAX(X.DATA) "
+                  "FROM KORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL X "
+                  "WHERE X.CODIGO_MATERIAL = M.CODIGO_MATERIAL)), 'D') = 'B'")),
+              QStringList{QStringLiteral("Fusível NH 100 A|B")});
+    EXPECT_EQ(number("SELECT COUNT(DISTINCT CODIGO_MATERIAL) "
+                     "FROM KORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL"),
+              2);
+
+    // The item query of the requisition record finds every demo item once, with its unit,
+    // family, stockroom and account; the list's cost total has a value for every requisition.
+    const QString items = QStringLiteral(
+        "SELECT /*PRG# 2055*/ X.*, X.CUSTO_MEDIO * X.QUANTIDADE_REQUISITADA VALOR_SAIDA FROM ("
+        "SELECT I.CODIGO_MATERIAL, I.ANO_REQUISICAO, I.NUMERO_REQUISICAO, I.CODIGO_OBJETO_CUSTO, "
+        "I.CODIGO_ALMOXARIFADO, I.QUANTIDADE_REQUISITADA, I.QUANTIDADE_RETIRADA, "
+        "I.QUANTIDADE_APROVADA, I.ID_BEM, I.QUANTIDADE_DIGITADA, I.CODIGO_UNIDADE_DIGITADA, "
+        "I.CODIGO_EMPENHO, M.NOME \"Nome Material\", M.CODIGO_UNIDADE_MEDIDA, M.CODIGO_FAMILIA, "
+        "M.CODIGO_GRUPO, M.FORMA_COMPRA, OC.DESCRICAO \"Descrição Objeto Custo\", "
+        "A.NOME \"Descricao Almoxarifado\", U.DESCRICAO UNIDADE_MEDIDA, "
+        "B.DESCRICAO DESCRICAO_BEM, B.CODIGO_BEM, EM.DESCRICAO DESCRICAO_EMPENHO, "
+        "R.CODIGO_TIPO_MOVIMENTACAO, R.USUARIO_CRIACAO, F.CONTROLA_COTA_CONSUMO, "
+        "I.QUANTIDADE_DIGITADA_RET - I.QUANTIDADE_TRANSFERIDA RETORNO, "
+        "I.QUANTIDADE_TRANSFERIDA RECEBIDA, (SELECT MAX(EA.DESCRICAO) "
+        "FROM KORVA_MAT.ESTOQUE E, KORVA_MAT.ENDERECO_ALMOXARIFADO EA "
+        "WHERE EA.ID_ENDERECO_ALMOXARIFADO = E.ID_ENDERECO_ALMOXARIFADO "
+        "AND E.CODIGO_ALMOXARIFADO = I.CODIGO_ALMOXARIFADO "
+        "AND E.CODIGO_MATERIAL = I.CODIGO_MATERIAL) ENDERECO_ALMOXARIFADO, "
+        "CC.DESCRICAO, CC.CODIGO_CONTA_CONTABIL, "
+        "KORVA_MAT.CUSTO_MEDIO(I.CODIGO_MATERIAL, R.DATA, R.CODIGO_EMPRESA) CUSTO_MEDIO "
+        "FROM KORVA_MAT.ITEM_REQUISICAO I "
+        "JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
+        "JOIN KORVA_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = I.CODIGO_ALMOXARIFADO "
+        "JOIN KORVA_MAT.REQUISICAO R ON R.ANO_REQUISICAO = I.ANO_REQUISICAO "
+        "AND R.NUMERO_REQUISICAO = I.NUMERO_REQUISICAO "
+        "JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = M.CODIGO_UNIDADE_MEDIDA "
+        "JOIN KORVA_MAT.FAMILIA F ON F.CODIGO_FAMILIA = M.CODIGO_FAMILIA "
+        "LEFT OUTER JOIN KORVA_GER.OBJETO_CUSTO OC "
+        "ON OC.CODIGO_OBJETO_CUSTO = I.CODIGO_OBJETO_CUSTO "
+        "LEFT OUTER JOIN KORVA_GER.EMPENHO EM ON EM.CODIGO_EMPENHO = I.CODIGO_EMPENHO "
+        "LEFT OUTER JOIN KORVA_FIS.BEM B ON B.ID_BEM = I.ID_BEM "
+        "LEFT OUTER JOIN KORVA_FIS.CONTA_CONTABIL CC "
+        "ON CC.CODIGO_CONTA_CONTABIL = EM.CODIGO_CONTA_CONTABIL) X");
+    EXPECT_EQ(c.value(QStringLiteral("SELECT COUNT(*) FROM (%1) Y WHERE Y.ENDERECO_ALMOXARIFADO "
+                                     "IS NOT NULL AND Y.CODIGO_CONTA_CONTABIL IS NOT NULL "
+                                     "AND Y.VALOR_SAIDA > 0")
+                          .arg(items))
+                  .toInt(),
+              number("SELECT COUNT(*) FROM KORVA_MAT.ITEM_REQUISICAO"));
+    EXPECT_EQ(number("SELECT COUNT(*) FROM KORVA_MAT.REQUISICAO R WHERE NOT (SELECT "
+                     "SUM(I.QUANTIDADE_REQUISITADA * KORVA_MAT.CUSTO_MEDIO(I.CODIGO_MATERIAL, "
+                     "R.DATA, R.CODIGO_EMPRESA)) FROM KORVA_MAT.ITEM_REQUISICAO I "
+                     "WHERE I.ANO_REQUISICAO = R.ANO_REQUISICAO "
+                     "AND I.NUMERO_REQUISICAO = R.NUMERO_REQUISICAO) > 0"),
+              0);
+
+    // Open requisitions reserve their items; attended ones have their issues in the ledger.
+    EXPECT_GT(number("SELECT COUNT(*) FROM KORVA_MAT.REQUISICAO_RESERVADO"), 0);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM KORVA_MAT.REQUISICAO_RESERVADO RR "
+                     "JOIN KORVA_MAT.REQUISICAO R ON R.ANO_REQUISICAO = RR.ANO_REQUISICAO "
+                     "AND R.NUMERO_REQUISICAO = RR.NUMERO_REQUISICAO WHERE R.ATENDIDA = 1"),
+              0);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM KORVA_MAT.ITEM_REQUISICAO I "
+                     "JOIN KORVA_MAT.REQUISICAO R ON R.ANO_REQUISICAO = I.ANO_REQUISICAO "
+                     "AND R.NUMERO_REQUISICAO = I.NUMERO_REQUISICAO "
+                     "WHERE R.ATENDIDA = 1 AND NOT EXISTS (SELECT 1 FROM "
+                     "KORVA_MAT.CONTA_CORRENTE_ESTOQUE L WHERE L.ESPECIE = 'REQ' "
+                     "AND L.DOCUMENTO = I.NUMERO_REQUISICAO "
+                     "AND L.CODIGO_MATERIAL = I.CODIGO_MATERIAL)"),
+              0);
 }
