@@ -31,7 +31,7 @@ constexpr double Width = 190; // A4 portrait between 10 mm margins
 constexpr double Line = 4.5;  // one line of 8-point text
 constexpr int ProgressFrom = 20; // orders from which a print shows its progress
 
-QFont font(double points = 8, bool bold = false)
+QFont sheetFont(double points = 8, bool bold = false)
 {
     return report::reportFont(points, bold);
 }
@@ -41,13 +41,13 @@ using RowText = std::function<QString(const Row &)>;
 Element &label(Band &band, double x, double y, double w, const QString &text, bool bold = true,
                double points = 8, double h = Line)
 {
-    return band.addText({x, y, w, h}, text, font(points, bold));
+    return band.addText({x, y, w, h}, text, sheetFont(points, bold));
 }
 
 Element &value(Band &band, double x, double y, double w, RowText text, double points = 8,
                double h = Line)
 {
-    Element &e = band.addText({x, y, w, h}, {}, font(points));
+    Element &e = band.addText({x, y, w, h}, {}, sheetFont(points));
     e.compute = std::move(text);
     return e;
 }
@@ -90,7 +90,7 @@ RowText dateField(const QString &field, const QString &format = QStringLiteral("
 // A heading on a grey strip across the band.
 Element &heading(Band &band, double y, const QString &text, double points = 9)
 {
-    Element &e = band.addText({0, y, Width, 5.5}, text, font(points, true),
+    Element &e = band.addText({0, y, Width, 5.5}, text, sheetFont(points, true),
                               Qt::AlignHCenter | Qt::AlignVCenter);
     e.background = QColor(225, 225, 225);
     return e;
@@ -103,7 +103,7 @@ void blankTable(Band &band, double y, const std::vector<std::pair<QString, doubl
     double x = 0;
     for (const auto &[caption, width] : columns) {
         band.addRect({x, y, width, 5});
-        band.addText({x + 0.5, y, width - 1, 5}, caption, font(7, true),
+        band.addText({x + 0.5, y, width - 1, 5}, caption, sheetFont(6.5, true),
                      Qt::AlignHCenter | Qt::AlignVCenter);
         for (int r = 0; r < rows; ++r)
             band.addRect({x, y + 5 + r * rowHeight, width, rowHeight});
@@ -373,8 +373,8 @@ void TF_ROrdemServicoNovo::addPageFooter(report::Report &r, bool fromQuery)
         user.compute = [name](const Row &) { return *name; };
     }
     label(footer, 110, 2, 14, QStringLiteral("Emissão:"), true, 7);
-    footer.addSystemData({124, 2, 30, Line}, report::SystemData::DateTime, font(7));
-    footer.addSystemData({154, 2, 36, Line}, report::SystemData::PageNofMText, font(7),
+    footer.addSystemData({124, 2, 30, Line}, report::SystemData::DateTime, sheetFont(7));
+    footer.addSystemData({154, 2, 36, Line}, report::SystemData::PageNofMText, sheetFont(7),
                          Qt::AlignRight | Qt::AlignVCenter);
 }
 
@@ -444,36 +444,36 @@ void TF_ROrdemServicoNovo::addOrderBlocksA(report::Report &r)
         lookUpExtras(order);
         return true;
     };
-    id.height = 30;
+    id.height = 25;
     label(id, 0, 0, 30, QStringLiteral("Tipo Manutenção:"));
     value(id, 30, 0, 95, code("CODIGO_TIPO_MANUTENCAO", "DESCRICAO_TIPO_MANUTENCAO"));
     label(id, 128, 0, 12, QStringLiteral("O.S:"), true, 10, 6);
     value(id, 140, 0, 50, [](const Row &o) {
         return orderNumber(o.value(QStringLiteral("NUMERO_ORDEM_SERVICO")));
     }, 12, 6).setBold();
-    label(id, 0, 6, 30, QStringLiteral("Abertura"), true);
+    label(id, 0, 6, 30, QStringLiteral("Solicitante:"));
+    value(id, 30, 6, 95, code("CODIGO_FUNCIONARIO", "NOME_FUNCIONARIO"));
     label(id, 128, 6, 24, QStringLiteral("Data Abertura:"));
     value(id, 152, 6, 38, dateField(QStringLiteral("DATA_ABERTURA"),
                                     QStringLiteral("dd/MM/yyyy hh:mm")));
-    label(id, 0, 10.5, 30, QStringLiteral("Solicitante:"));
-    value(id, 30, 10.5, 95, code("CODIGO_FUNCIONARIO", "NOME_FUNCIONARIO"));
-    label(id, 0, 15, 30, QStringLiteral("Equipamento:"));
-    value(id, 30, 15, 95, code("CODIGO_OBJETO_INDUSTRIA", "DESCRICAO_OBJETO_INDUSTRIA"));
-    label(id, 128, 15, 12, QStringLiteral("TAG:"));
-    value(id, 140, 15, 50, fieldText(QStringLiteral("NUMERO_TAG")));
-    label(id, 0, 19.5, 30, QStringLiteral("Objeto Custo:"));
-    value(id, 30, 19.5, 160, code("CODIGO_OBJETO_CUSTO", "DESCRICAO_OBJETO_CUSTO"));
-    label(id, 0, 24.5, 30, QStringLiteral("Descrição:"));
-    id.addMemo({30, 24.5, 160, Line}, QStringLiteral("DESCRICAO_ORDEM_SERVICO"), font(8));
+    label(id, 0, 10.5, 30, QStringLiteral("Equipamento:"));
+    value(id, 30, 10.5, 95, code("CODIGO_OBJETO_INDUSTRIA", "DESCRICAO_OBJETO_INDUSTRIA"));
+    label(id, 128, 10.5, 12, QStringLiteral("TAG:"));
+    value(id, 140, 10.5, 50, fieldText(QStringLiteral("NUMERO_TAG")));
+    label(id, 0, 15, 30, QStringLiteral("Objeto Custo:"));
+    value(id, 30, 15, 160, code("CODIGO_OBJETO_CUSTO", "DESCRICAO_OBJETO_CUSTO"));
+    label(id, 0, 19.5, 30, QStringLiteral("Descrição:"));
+    id.addMemo({30, 19.5, 160, Line}, QStringLiteral("DESCRICAO_ORDEM_SERVICO"), sheetFont(8));
 
     // Who does it, how safely, by which procedure.
     Band &work = r.addGroup(QStringLiteral("SEQUENCIAL_ORDEM_SERVICO")).header;
     work.height = 62;
     work.addLine({0, 1}, {Width, 1});
     label(work, 0, 2, 33, QStringLiteral("Resp. Manutenção 1:"));
-    value(work, 33, 2, 62, fieldText(QStringLiteral("DESCRICAO_FUNCIONARIO")));
+    // DESCRICAO_FUNCIONARIO without the dash when nobody is named.
+    value(work, 33, 2, 62, code("CODIGO_RESPONSAVEL_MANUTENCAO", "NOME_RESPONSAVEL"));
     label(work, 96, 2, 33, QStringLiteral("Resp. Manutenção 2:"));
-    value(work, 129, 2, 61, fieldText(QStringLiteral("DESCRICAO_FUNCIONARIO2")));
+    value(work, 129, 2, 61, code("CODIGO_RESPONSAVEL2_MANUTENCAO", "NOME_RESPONSAVEL2"));
     label(work, 0, 6.5, 33, QStringLiteral("Prioridade:"));
     value(work, 33, 6.5, 157, code("CODIGO_PRIORIDADE", "DESCRICAO_PRIORIDADE"));
 
@@ -511,7 +511,7 @@ void TF_ROrdemServicoNovo::addOrderBlocksA(report::Report &r)
     Band &tools = r.addGroup(QStringLiteral("SEQUENCIAL_ORDEM_SERVICO")).header;
     tools.height = 6;
     label(tools, 2, 0.5, 33, QStringLiteral("Ferramentas:"));
-    Element &list = tools.addMemo({35, 0.5, 155, Line}, {}, font(8));
+    Element &list = tools.addMemo({35, 0.5, 155, Line}, {}, sheetFont(8));
     list.compute = [x](const Row &) { return x->toolList; };
 }
 
@@ -614,7 +614,7 @@ void TF_ROrdemServicoNovo::addHistoryBlocksA(report::Report &r)
                                       QStringLiteral("Assinatura Responsável Manutenção")};
         for (int i = 0; i < 3; ++i) {
             band.addLine({i * w + 4, 21}, {(i + 1) * w - 4, 21});
-            band.addText({i * w, 21.5, w, Line}, signatures[i], font(7),
+            band.addText({i * w, 21.5, w, Line}, signatures[i], sheetFont(7),
                          Qt::AlignHCenter | Qt::AlignVCenter);
         }
     }
@@ -626,16 +626,16 @@ void TF_ROrdemServicoNovo::addHistoryBlocksA(report::Report &r)
         t.height = 12;
         heading(t, 1.5, QStringLiteral("Resumo Item Requisição"));
         label(t, 0, 7.5, 18, QStringLiteral("Código"));
-        label(t, 18, 7.5, 82, QStringLiteral("Material"));
-        label(t, 100, 7.5, 40, QStringLiteral("Solicitante"));
-        label(t, 140, 7.5, 22, QStringLiteral("Unidade Medida"));
+        label(t, 18, 7.5, 76, QStringLiteral("Material"));
+        label(t, 94, 7.5, 40, QStringLiteral("Solicitante"));
+        label(t, 134, 7.5, 28, QStringLiteral("Unidade Medida"));
         label(t, 162, 7.5, 28, QStringLiteral("Quantidade Retirada")).setAlignment(Qt::AlignRight);
         Band &d = sub->detail();
         d.height = Line;
         value(d, 0, 0, 18, fieldText(QStringLiteral("CODIGO_MATERIAL")));
-        value(d, 18, 0, 82, fieldText(QStringLiteral("NOME_MATERIAL")));
-        value(d, 100, 0, 40, fieldText(QStringLiteral("SOLICITANTE")));
-        value(d, 140, 0, 22, fieldText(QStringLiteral("UNIDADE")));
+        value(d, 18, 0, 76, fieldText(QStringLiteral("NOME_MATERIAL")));
+        value(d, 94, 0, 40, fieldText(QStringLiteral("SOLICITANTE")));
+        value(d, 134, 0, 28, fieldText(QStringLiteral("UNIDADE")));
         value(d, 162, 0, 28, [](const Row &row) {
             const QVariant q = row.value(QStringLiteral("QUANTIDADE"));
             return q.isNull() ? QString() : QLocale(QLocale::Portuguese, QLocale::Brazil)
@@ -679,7 +679,7 @@ void TF_ROrdemServicoNovo::addHistoryBlocksA(report::Report &r)
         Band &band = block();
         band.height = 14;
         heading(band, 1.5, QStringLiteral("Observações Adicionais"));
-        Element &notes = band.addMemo({0, 8, Width, Line}, {}, font(8));
+        Element &notes = band.addMemo({0, 8, Width, Line}, {}, sheetFont(8));
         notes.compute = [x = extras_.get()](const Row &) { return x->bulletinNotes; };
     }
     // Hours booked per employee.
@@ -748,6 +748,8 @@ void TF_ROrdemServicoNovo::addHistoryBlocksA(report::Report &r)
 void TF_ROrdemServicoNovo::buildFormLayout(report::Report &r, db::Query *orders, Layout layout)
 {
     r.setSource(std::make_shared<report::QuerySource>(orders));
+    // Narrow top and bottom margins: a form with one failure and one transfer fills one page.
+    r.setMargins({10, 7, 10, 7});
     addPageFooter(r, true);
     addFormHeader(r, layout);
     addFormFooter(r, layout);
@@ -763,7 +765,7 @@ void TF_ROrdemServicoNovo::addFormHeader(report::Report &r, Layout layout)
         reportProgress(r.source()->rowCount());
         return true;
     };
-    h.height = 84;
+    h.height = 77;
     // Title and number.
     h.addRect({0, 0, Width, 22});
     // Each sheet carries its own order's company.
@@ -801,7 +803,7 @@ void TF_ROrdemServicoNovo::addFormHeader(report::Report &r, Layout layout)
     const double cell = Width / 6;
     for (int i = 0; i < 6; ++i) {
         h.addRect({i * cell, 33, cell, 10});
-        h.addText({i * cell, 33, cell, Line}, kinds[i].first, font(6.5, true),
+        h.addText({i * cell, 33, cell, Line}, kinds[i].first, sheetFont(6.5, true),
                   Qt::AlignHCenter | Qt::AlignVCenter);
         value(h, i * cell + 1, 38, cell - 2, fieldText(kinds[i].second), 7)
             .setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
@@ -821,18 +823,18 @@ void TF_ROrdemServicoNovo::addFormHeader(report::Report &r, Layout layout)
     label(h, 0, 60, 75, QStringLiteral("EQUIPAMENTO DE PROTEÇÃO INDIVIDUAL"), true, 7);
     value(h, 75, 60, 115, fieldText(QStringLiteral("DESCRICAO_SEGURANCA")));
     label(h, 0, 66, 75, QStringLiteral("DESCRIÇÃO DA ORDEM DE SERVIÇO:"), true, 7);
-    h.addMemo({0, 71, Width, Line}, QStringLiteral("DESCRICAO_ORDEM_SERVICO"), font(8));
+    h.addMemo({0, 71, Width, Line}, QStringLiteral("DESCRICAO_ORDEM_SERVICO"), sheetFont(8));
 
     if (layout == Layout::B) {
         Band &band = r.addGroup(QStringLiteral("SEQUENCIAL_ORDEM_SERVICO")).header;
         band.name = QStringLiteral("ppSubAnaliseFalha");
         auto sub = subReport(Q_AnaliseFalha);
         Band &t = sub->titleBand();
-        t.height = 12;
-        heading(t, 1.5, QStringLiteral("ANÁLISE DE FALHA"));
-        label(t, 0, 7.5, 30, QStringLiteral("OCORRÊNCIA:"), true, 7);
+        t.height = 11;
+        heading(t, 1, QStringLiteral("ANÁLISE DE FALHA"));
+        label(t, 0, 6.5, 30, QStringLiteral("OCORRÊNCIA:"), true, 7);
         Band &d = sub->detail();
-        d.height = 14;
+        d.height = 13.5;
         label(d, 0, 0, 34, QStringLiteral("FALHA:"), true, 7);
         value(d, 34, 0, 156, fieldText(QStringLiteral("FALHA")));
         label(d, 0, 4.5, 34, QStringLiteral("LOCAL DA FALHA:"), true, 7);
@@ -853,26 +855,26 @@ void TF_ROrdemServicoNovo::addFormHeader(report::Report &r, Layout layout)
     }
 
     Band &services = r.addGroup(QStringLiteral("SEQUENCIAL_ORDEM_SERVICO")).header;
-    services.height = 2 + 5 + 7 * 6.5 + 2;
-    blankTable(services, 2, {{QStringLiteral("NOME"), 40}, {QStringLiteral("CÓDIGO"), 16},
-                             {QStringLiteral("DATA"), 18}, {QStringLiteral("HORA INÍCIO"), 19},
-                             {QStringLiteral("HORA TÉRMINO"), 21},
+    services.height = 2 + 5 + 5 * 6.5 + 2;
+    blankTable(services, 2, {{QStringLiteral("NOME"), 37}, {QStringLiteral("CÓDIGO"), 15},
+                             {QStringLiteral("DATA"), 18}, {QStringLiteral("HORA INÍCIO"), 21},
+                             {QStringLiteral("HORA TÉRMINO"), 23},
                              {QStringLiteral("RESUMO DOS SERVIÇOS REALIZADOS"), 76}},
-               7);
+               5);
 }
 
 void TF_ROrdemServicoNovo::addFormFooter(report::Report &r, Layout layout)
 {
     // Signatures of the people who release, do and accept the work.
     Band &grid = r.addGroup(QStringLiteral("SEQUENCIAL_ORDEM_SERVICO")).header;
-    grid.height = 64;
+    grid.height = 62;
     const double c = Width / 4;
     const auto box = [&](int col, double y, double h, const QString &title,
                          const QString &subtitle) {
         grid.addRect({col * c, y, c, h});
-        grid.addText({col * c, y, c, 4}, title, font(6.5, true), Qt::AlignHCenter | Qt::AlignVCenter);
+        grid.addText({col * c, y, c, 4}, title, sheetFont(6.5, true), Qt::AlignHCenter | Qt::AlignVCenter);
         if (!subtitle.isEmpty())
-            grid.addText({col * c, y + 3.5, c, 4}, subtitle, font(6.5, true),
+            grid.addText({col * c, y + 3.5, c, 4}, subtitle, sheetFont(6.5, true),
                          Qt::AlignHCenter | Qt::AlignVCenter);
         label(grid, col * c + 1, y + h - 9, 12, QStringLiteral("NOME:"), true, 6);
         label(grid, col * c + 1, y + h - 4.5, 12, QStringLiteral("ASS:"), true, 6);
@@ -889,7 +891,7 @@ void TF_ROrdemServicoNovo::addFormFooter(report::Report &r, Layout layout)
     box(1, 20, 20, QStringLiteral("OPERAÇÃO-TRABALHO FINALIZADO"), {});
     // Production stops, as the order records them.
     grid.addRect({2 * c, 20, 2 * c, 20});
-    grid.addText({2 * c, 20, 2 * c, 4}, QStringLiteral("PARADA DE PRODUÇÃO"), font(6.5, true),
+    grid.addText({2 * c, 20, 2 * c, 4}, QStringLiteral("PARADA DE PRODUÇÃO"), sheetFont(6.5, true),
                  Qt::AlignHCenter | Qt::AlignVCenter);
     label(grid, 2 * c + 2, 25, 16, QStringLiteral("TOTAL"), true, 7);
     value(grid, 2 * c + 18, 25, 25, fieldText(QStringLiteral("DESC_HORARIO_PARADA_TOTAL")));
@@ -899,24 +901,24 @@ void TF_ROrdemServicoNovo::addFormFooter(report::Report &r, Layout layout)
     label(grid, 2 * c + 2, 35.5, 14, QStringLiteral("NOME:"), true, 6);
     label(grid, 2 * c + 50, 35.5, 14, QStringLiteral("ASS:"), true, 6);
 
-    grid.addRect({0, 40, Width, 24});
+    grid.addRect({0, 40, Width, 22});
     heading(grid, 40, QStringLiteral("ENCERRAMENTO"), 8);
     const QString roles[] = {QStringLiteral("PLANEJADOR DE MANUTENÇÃO"),
                              QStringLiteral("SUPERVISÃO DE MANUTENÇÃO"),
                              QStringLiteral("COORDENADOR DE MANUTENÇÃO")};
     const double third3 = Width / 3;
     for (int i = 0; i < 3; ++i) {
-        grid.addText({i * third3, 46, third3, 4}, roles[i], font(6.5, true),
+        grid.addText({i * third3, 45.5, third3, 4}, roles[i], sheetFont(6.5, true),
                      Qt::AlignHCenter | Qt::AlignVCenter);
-        label(grid, i * third3 + 2, 52, 12, QStringLiteral("NOME:"), true, 6);
-        grid.addLine({i * third3 + 14, 55.5}, {(i + 1) * third3 - 3, 55.5});
-        label(grid, i * third3 + 2, 58, 12, QStringLiteral("ASS:"), true, 6);
-        grid.addLine({i * third3 + 14, 61.5}, {(i + 1) * third3 - 3, 61.5});
+        label(grid, i * third3 + 2, 50.5, 12, QStringLiteral("NOME:"), true, 6);
+        grid.addLine({i * third3 + 14, 54}, {(i + 1) * third3 - 3, 54});
+        label(grid, i * third3 + 2, 56, 12, QStringLiteral("ASS:"), true, 6);
+        grid.addLine({i * third3 + 14, 59.5}, {(i + 1) * third3 - 3, 59.5});
     }
 
     // The safety checklist and the notices.
     Band &check = r.addGroup(QStringLiteral("SEQUENCIAL_ORDEM_SERVICO")).header;
-    check.height = 36;
+    check.height = 33;
     label(check, 0, 1, Width, QStringLiteral("AO FINALIZAR O TRABALHO, REALIZAR A LIMPEZA DO LOCAL."),
           true, 7.5).setAlignment(Qt::AlignCenter);
     check.addRect({0, 6.5, Width, 20});
@@ -926,15 +928,15 @@ void TF_ROrdemServicoNovo::addFormFooter(report::Report &r, Layout layout)
                              QStringLiteral("PROT. MEC"), QStringLiteral("OUTROS")};
     const double w = Width / 6;
     for (int i = 0; i < 6; ++i) {
-        check.addText({i * w, 12.5, w, 4}, items[i], font(7, true), Qt::AlignHCenter | Qt::AlignVCenter);
-        check.addText({i * w, 17.5, w, 4}, QStringLiteral("(  ) OK  (  ) NC  (  ) NA"), font(6.5),
+        check.addText({i * w, 12.5, w, 4}, items[i], sheetFont(7, true), Qt::AlignHCenter | Qt::AlignVCenter);
+        check.addText({i * w, 17.5, w, 4}, QStringLiteral("(  ) OK  (  ) NC  (  ) NA"), sheetFont(6.5),
                       Qt::AlignHCenter | Qt::AlignVCenter);
     }
     label(check, 2, 21.5, 110, QStringLiteral("EQUIPAMENTO ESTÁ EM CONDIÇÕES SEGURAS PARA OPERAÇÃO"),
           true, 7);
     label(check, 115, 21.5, 20, QStringLiteral("(   ) SIM"), false, 7);
     label(check, 135, 21.5, 20, QStringLiteral("(   ) NÃO"), false, 7);
-    label(check, 0, 29, Width, QStringLiteral("PRESERVE SUA VIDA, TRABALHE COM SEGURANÇA "), true, 9, 6)
+    label(check, 0, 27, Width, QStringLiteral("PRESERVE SUA VIDA, TRABALHE COM SEGURANÇA "), true, 9, 5.5)
         .setAlignment(Qt::AlignCenter);
 
     if (layout == Layout::B) {
@@ -942,11 +944,11 @@ void TF_ROrdemServicoNovo::addFormFooter(report::Report &r, Layout layout)
         band.name = QStringLiteral("ppSubTransferencia");
         auto sub = subReport(Q_TransferenciaAtivo);
         Band &t = sub->titleBand();
-        t.height = 12;
-        heading(t, 1.5, QStringLiteral("TRANSFERÊNCIA DE ATIVOS - CONTROLE DE PATRIMÔNIO"), 8);
-        label(t, 0, 7.5, 30, QStringLiteral("OCORRÊNCIA:"), true, 7);
+        t.height = 11;
+        heading(t, 1, QStringLiteral("TRANSFERÊNCIA DE ATIVOS - CONTROLE DE PATRIMÔNIO"), 8);
+        label(t, 0, 6.5, 30, QStringLiteral("OCORRÊNCIA:"), true, 7);
         Band &d = sub->detail();
-        d.height = 14;
+        d.height = 13.5;
         label(d, 0, 0, 52, QStringLiteral("NOVO EQUIPAMENTO INSTALADO:"), true, 7);
         value(d, 52, 0, 138, fieldText(QStringLiteral("INSTALADO")));
         label(d, 0, 4.5, 52, QStringLiteral("EQUIPAMENTO NA OFICINA:"), true, 7);
