@@ -79,9 +79,15 @@ int lastInOrder(const QString &document, const QStringList &texts, QString *miss
             << (document).toStdString();                                                      \
     } while (false)
 
-class ServiceOrderPrintTest : public ServiceOrderFixture
+// On each backend: the server's clock is real on PostgreSQL, so the list's dates are set here.
+class ServiceOrderPrintTest : public ServiceOrderFixture,
+                              public ::testing::WithParamInterface<BackendKind>
 {
 protected:
+    ServiceOrderPrintTest()
+        : ServiceOrderFixture(GetParam())
+    {}
+
     void SetUp() override
     {
         ServiceOrderFixture::SetUp();
@@ -93,6 +99,8 @@ protected:
     {
         if (!list_) {
             list_ = &openList();
+            list_->deValor1->setDate(QDate(2026, 2, 1));
+            list_->deValor2->setDate(QDate(2026, 3, 10));
             // Every order, whatever its situation.
             for (QCheckBox *box : {list_->cbNovas, list_->cbAbertas, list_->cbEncerradas,
                                    list_->cbFixas, list_->cbPreEncerradas})
@@ -166,7 +174,7 @@ protected:
     TF_Ordem_Servico *list_ = nullptr;
 };
 
-TEST_F(ServiceOrderPrintTest, LayoutAPrintsOneSheetPerTickedOrderWithItsSections)
+TEST_P(ServiceOrderPrintTest, LayoutAPrintsOneSheetPerTickedOrderWithItsSections)
 {
     setLayout(QString());
     tickOrders({1, 2, 3});
@@ -253,7 +261,7 @@ TEST_F(ServiceOrderPrintTest, LayoutAPrintsOneSheetPerTickedOrderWithItsSections
     EXPECT_FALSE(three.contains(QStringLiteral("Resumo Item Requisição")));
 }
 
-TEST_F(ServiceOrderPrintTest, LayoutAShowsTheEquipmentsHistoryAndThePlansParts)
+TEST_P(ServiceOrderPrintTest, LayoutAShowsTheEquipmentsHistoryAndThePlansParts)
 {
     // Order 6 is the motor's preventive: orders 3 and 4 become earlier work on the motor, and
     // its plan is due after the order, with a part foreseen.
@@ -278,7 +286,7 @@ TEST_F(ServiceOrderPrintTest, LayoutAShowsTheEquipmentsHistoryAndThePlansParts)
                     QStringLiteral("GRAXA LITIO"), QStringLiteral("KG"));
 }
 
-TEST_F(ServiceOrderPrintTest, LayoutBPrintsTheFormWithFailureAndTransferBlocks)
+TEST_P(ServiceOrderPrintTest, LayoutBPrintsTheFormWithFailureAndTransferBlocks)
 {
     setLayout(QStringLiteral("layout_b")); // any letter case
     tickOrders({1, 2, 7});
@@ -340,7 +348,7 @@ TEST_F(ServiceOrderPrintTest, LayoutBPrintsTheFormWithFailureAndTransferBlocks)
         << bySheet[2].left(120).toStdString();
 }
 
-TEST_F(ServiceOrderPrintTest, LayoutCPrintsTheQualityReleaseInsteadOfTheTransfers)
+TEST_P(ServiceOrderPrintTest, LayoutCPrintsTheQualityReleaseInsteadOfTheTransfers)
 {
     setLayout(QStringLiteral("Layout_C"));
     tickOrders({2});
@@ -366,7 +374,7 @@ TEST_F(ServiceOrderPrintTest, LayoutCPrintsTheQualityReleaseInsteadOfTheTransfer
     EXPECT_FALSE(text.contains(QStringLiteral("TRANSFERÊNCIA DE ATIVOS")));
 }
 
-TEST_F(ServiceOrderPrintTest, LayoutSettingChoosesTheLayoutInAnyLetterCase)
+TEST_P(ServiceOrderPrintTest, LayoutSettingChoosesTheLayoutInAnyLetterCase)
 {
     struct Case
     {
@@ -387,7 +395,7 @@ TEST_F(ServiceOrderPrintTest, LayoutSettingChoosesTheLayoutInAnyLetterCase)
     }
 }
 
-TEST_F(ServiceOrderPrintTest, PrintingWithoutTickedRowsWarnsAndShowsNothing)
+TEST_P(ServiceOrderPrintTest, PrintingWithoutTickedRowsWarnsAndShowsNothing)
 {
     tickOrders({});
     EXPECT_TRUE(printFromList(QStringLiteral("nada")).isEmpty());
@@ -402,7 +410,7 @@ TEST_F(ServiceOrderPrintTest, PrintingWithoutTickedRowsWarnsAndShowsNothing)
     EXPECT_EQ(dialogs.texts(), QStringList{NoOrders});
 }
 
-TEST_F(ServiceOrderPrintTest, CancellingTheProgressStopsThePrint)
+TEST_P(ServiceOrderPrintTest, CancellingTheProgressStopsThePrint)
 {
     execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1)"));
     execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 2)"));
@@ -417,7 +425,7 @@ TEST_F(ServiceOrderPrintTest, CancellingTheProgressStopsThePrint)
     EXPECT_TRUE(modal.shown().isEmpty());
 }
 
-TEST_F(ServiceOrderPrintTest, AttachmentsAreWrittenInsideTheirPrivateFolderOnly)
+TEST_P(ServiceOrderPrintTest, AttachmentsAreWrittenInsideTheirPrivateFolderOnly)
 {
     const TempDir temp;
     const QByteArray tmp = qgetenv("TMPDIR");
@@ -474,7 +482,7 @@ TEST_F(ServiceOrderPrintTest, AttachmentsAreWrittenInsideTheirPrivateFolderOnly)
         qputenv("TMPDIR", tmp);
 }
 
-TEST_F(ServiceOrderPrintTest, TickedOrderWithAttachmentsOpensTheAttachmentWindow)
+TEST_P(ServiceOrderPrintTest, TickedOrderWithAttachmentsOpensTheAttachmentWindow)
 {
     const TempDir temp;
     const QByteArray tmp = qgetenv("TMPDIR");
@@ -544,6 +552,9 @@ TEST_F(ServiceOrderPrintTest, TickedOrderWithAttachmentsOpensTheAttachmentWindow
     else
         qputenv("TMPDIR", tmp);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ServiceOrderPrintTest, ::testing::ValuesIn(allBackends()),
+                         BackendName());
 
 } // namespace
 } // namespace korva::test
