@@ -453,8 +453,8 @@ void TF_ROrdemServicoNovo::addOrderBlocksA(report::Report &r)
     }, 12, 6).setBold();
     label(id, 0, 6, 30, QStringLiteral("Solicitante:"));
     value(id, 30, 6, 95, code("CODIGO_FUNCIONARIO", "NOME_FUNCIONARIO"));
-    label(id, 128, 6, 24, QStringLiteral("Data Abertura:"));
-    value(id, 152, 6, 38, dateField(QStringLiteral("DATA_ABERTURA"),
+    label(id, 128, 6, 25, QStringLiteral("Data Abertura:"));
+    value(id, 154, 6, 36, dateField(QStringLiteral("DATA_ABERTURA"),
                                     QStringLiteral("dd/MM/yyyy hh:mm")));
     label(id, 0, 10.5, 30, QStringLiteral("Equipamento:"));
     value(id, 30, 10.5, 95, code("CODIGO_OBJETO_INDUSTRIA", "DESCRICAO_OBJETO_INDUSTRIA"));
