@@ -266,6 +266,31 @@ constexpr const char *labourNames[] = {
 
 constexpr const char *checklistValues[] = {"Normal", "3,2 mm/s", "68 °C", "Sem folga"};
 
+// The failure code tables of the closing; the last of each is no longer in use (ATIVO 0).
+struct FailureCode
+{
+    const char *descricao;
+    bool ativo;
+};
+constexpr FailureCode failures[] = {
+    {"Vazamento", true},
+    {"Ruído excessivo", true},
+    {"Superaquecimento", true},
+    {"Vibração excessiva", true},
+    {"Quebra", true},
+    {"Curto-circuito", true},
+    {"Trinca (código antigo)", false},
+};
+constexpr FailureCode failureLocations[] = {
+    {"Mancal", true},      {"Selo mecânico", true},   {"Rotor", true},
+    {"Acoplamento", true}, {"Painel elétrico", true}, {"Carcaça (código antigo)", false},
+};
+constexpr FailureCode failureCauses[] = {
+    {"Desgaste natural", true}, {"Falta de lubrificação", true},
+    {"Sobrecarga", true},       {"Desalinhamento", true},
+    {"Erro de operação", true}, {"Falha de projeto (código antigo)", false},
+};
+
 template<typename T, size_t N> const T &pick(QRandomGenerator &random, const T (&items)[N])
 {
     return items[random.bounded(quint32(N))];
@@ -378,6 +403,8 @@ public:
         plant();
         companyPermissions();
         serviceOrders();
+        failureCodes();
+        closingRecords();
     }
 
 private:
@@ -1208,6 +1235,63 @@ private:
                  {QStringLiteral("VERIFICADO"), n == 4 ? QStringLiteral("N") : QStringLiteral("S")},
                  {QStringLiteral("VALOR"), n == 4 ? QVariant() : QVariant(text(value))}});
         }
+    }
+
+    void failureCodes()
+    {
+        const auto fill = [this](const QString &table, const QString &key, const auto &codes) {
+            int id = 0;
+            for (const FailureCode &code : codes)
+                insert(table, {{key, ++id},
+                               {QStringLiteral("DESCRICAO"), text(code.descricao)},
+                               {QStringLiteral("ATIVO"), code.ativo ? 1 : 0}});
+        };
+        fill(QStringLiteral("KORVA_MAN.FALHAS"), QStringLiteral("ID_FALHAS"), failures);
+        fill(QStringLiteral("KORVA_MAN.LOCAL_FALHAS"), QStringLiteral("ID_LOCAL_FALHAS"),
+             failureLocations);
+        fill(QStringLiteral("KORVA_MAN.CAUSA_FALHAS"), QStringLiteral("ID_CAUSA_FALHAS"),
+             failureCauses);
+    }
+
+    // The latest closed order of the first company on a machine gets what its closing
+    // recorded: a failure analysis and the machine exchanged for another of the plant.
+    void closingRecords()
+    {
+        const int company = companyCodes_.front();
+        db::Query closed(database_.name());
+        closed.setSql(QStringLiteral(
+            "SELECT SEQUENCIAL_ORDEM_SERVICO, SEQUENCIAL_OBJETO_INDUSTRIA "
+            "FROM KORVA_MAN.ORDEM_SERVICO WHERE DATA_ENCERRAMENTO IS NOT NULL "
+            "AND SEQUENCIAL_OBJETO_INDUSTRIA IS NOT NULL AND CODIGO_EMPRESA = :EMPRESA "
+            "ORDER BY DATA_ENCERRAMENTO DESC, SEQUENCIAL_ORDEM_SERVICO DESC"));
+        closed.paramByName(QStringLiteral("EMPRESA")).setValue(company);
+        closed.Open();
+        if (closed.isEmpty())
+            return;
+        const qint64 order =
+            closed.fieldByName(QStringLiteral("SEQUENCIAL_ORDEM_SERVICO")).asInteger();
+        const qint64 removed =
+            closed.fieldByName(QStringLiteral("SEQUENCIAL_OBJETO_INDUSTRIA")).asInteger();
+        insert(QStringLiteral("KORVA_MAN.ANALISE_FALHA"),
+               {{QStringLiteral("ID_ANALISE_FALHA"), nextval("KORVA_MAN.SQ_ANALISE_FALHA")},
+                {QStringLiteral("ID_FALHAS"), 4},
+                {QStringLiteral("ID_LOCAL_FALHAS"), 1},
+                {QStringLiteral("ID_CAUSA_FALHAS"), 2},
+                {QStringLiteral("SEQUENCIAL_ORDEM_SERVICO"), order}});
+        const auto spare =
+            std::find_if(equipment_.begin(), equipment_.end(), [&](const Equipment &e) {
+                return e.company == company && e.machine && e.active && e.key != removed;
+            });
+        if (spare == equipment_.end())
+            return;
+        insert(QStringLiteral("KORVA_MAN.TRANSFERENCIA_ATIVO"),
+               {{QStringLiteral("ID_TRANSFERENCIA_ATIVO"),
+                 nextval("KORVA_MAN.SQ_TRANSFERENCIA_ATIVO")},
+                {QStringLiteral("CODIGO_EQUIPAMENTO_RET"), removed},
+                {QStringLiteral("CODIGO_EQUIPAMENTO_INST"), spare->key},
+                {QStringLiteral("SEQUENCIAL_ORDEM_SERVICO"), order},
+                {QStringLiteral("OBSERVACAO"),
+                 QStringLiteral("Equipamento retirado enviado para recuperação na oficina.")}});
     }
 
     db::Database &database_;

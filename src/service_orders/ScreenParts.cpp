@@ -103,6 +103,17 @@ QVariant runSearch(const QString &sql, int resultField, bool wordSearch)
     return search->Open();
 }
 
+QVariant runWordSearch5(const QString &sql, int resultField, int wordField,
+                        const QString &orderField)
+{
+    framework::TF_PesquisaGlobal5 *search = module::globals().F_PesquisaGlobal5;
+    if (!search)
+        return {};
+    constexpr int contendo = 3; // the operators start "Iniciado", "Finalizado", "Contendo"
+    return search->Open(sql, resultField, wordField, contendo, framework::pgWordSearch,
+                        orderField);
+}
+
 void lookUpDescription(const QVariant &key, db::Field description,
                        const std::function<QVariant()> &find, const QString &what, QWidget *edit)
 {

@@ -59,6 +59,13 @@ void refuseClosedOrder(db::Query &order);
 // when the user gave up or the module has no search dialog.
 QVariant runSearch(const QString &sql, int resultField, bool wordSearch);
 
+// Runs the search dialog of the second kind (TF_PesquisaGlobal5) on `sql` with the search panel:
+// the word is looked for in column `wordField` ("Contendo"), the rows start ordered by
+// `orderField` (none when empty). Column `resultField` of the chosen row, or null when the user
+// gave up or the module has no such dialog.
+QVariant runWordSearch5(const QString &sql, int resultField, int wordField,
+                        const QString &orderField = {});
+
 // Shows in `description` what `find` reads for the code `key` just left. An empty code
 // empties it; a code that finds nothing warns "<what> inválido ou não cadastrado!", empties
 // it, brings the focus back to `edit` and aborts the exit.

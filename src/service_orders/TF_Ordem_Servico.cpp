@@ -10,6 +10,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Translation.h"
 #include "service_orders/OrdemServicoTexts.h"
+#include "service_orders/TF_Encerramento_Ordem_Servico.h"
 #include "service_orders/TF_Ordem_Servico_Detalhe.h"
 #include "service_orders/TF_Ordem_ServicoStatements.h"
 
@@ -545,6 +546,7 @@ void TF_Ordem_Servico::buildToolBar()
                               QString(), QStyle::SP_DialogNoButton);
     b_Encerrar = addButton(QStringLiteral("b_Encerrar"), QStringLiteral("En&cerramento"), QString(),
                            QStyle::SP_DialogCloseButton);
+    ui::onClick(b_Encerrar, [this] { b_EncerrarClick(); });
     B_Grafico =
         addButton(QStringLiteral("B_Grafico"), QStringLiteral("Totais"),
                   QStringLiteral("Totais de ordens de serviço"), QStyle::SP_FileDialogInfoView);
@@ -777,6 +779,25 @@ void TF_Ordem_Servico::B_ExcluiClick()
     if (!Q_Ordem_Servico->isOpen() || Q_Ordem_Servico->isEmpty())
         return;
     F_Ordem_Servico_Detalhe->ExcluiRegistro(Q_Ordem_Servico);
+}
+
+void TF_Ordem_Servico::b_EncerrarClick()
+{
+    if (!Q_Ordem_Servico->isOpen() || Q_Ordem_Servico->isEmpty())
+        return;
+    const QString situation = Q_Ordem_Servico->fieldByName(QStringLiteral("SITUACAO")).asString();
+    if (situation != QLatin1String("P") && situation != QLatin1String("E"))
+        return;
+    // Closing and its cancellation change the order: the same right as B_Altera's change.
+    readRights();
+    if (NO_Update)
+        refuse(QStringLiteral("Você não tem permissão para alterar registros."),
+               ui::MsgDlgType::Warning);
+    {
+        TF_Encerramento_Ordem_Servico window(*this, this);
+        window.ShowModal();
+    }
+    Localizar();
 }
 
 void TF_Ordem_Servico::storeAtOnce()

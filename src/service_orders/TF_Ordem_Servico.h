@@ -44,6 +44,8 @@ public:
     // at once. A refused write stores nothing, leaves nothing cached and puts the row back in
     // edit with the values it was to store, then throws.
     void storeAtOnce();
+    // Closes the current order, or cancels its closing, in the closing window; then lists again.
+    void b_EncerrarClick();
 
     // List actions on the rows the grid shows.
     void B_GraficoClick();

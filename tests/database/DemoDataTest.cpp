@@ -211,6 +211,22 @@ TEST(DemoData, APlantWithOrdersInEverySituation)
             c.value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), 0)
             << table;
 
+    // The closing's failure codes, in use and retired, and a closed order with what its closing
+    // recorded.
+    for (const char *table :
+         {"KORVA_MAN.FALHAS", "KORVA_MAN.LOCAL_FALHAS", "KORVA_MAN.CAUSA_FALHAS"})
+        EXPECT_EQ(c.rows(QStringLiteral("SELECT DISTINCT ATIVO FROM %1 ORDER BY 1")
+                             .arg(QLatin1String(table))),
+                  (QStringList{QStringLiteral("0"), QStringLiteral("1")}))
+            << table;
+    EXPECT_EQ(number("SELECT COUNT(*) FROM KORVA_MAN.ORDEM_SERVICO O "
+                     "WHERE O.DATA_ENCERRAMENTO IS NOT NULL "
+                     "AND EXISTS (SELECT 1 FROM KORVA_MAN.ANALISE_FALHA A "
+                     "WHERE A.SEQUENCIAL_ORDEM_SERVICO = O.SEQUENCIAL_ORDEM_SERVICO) "
+                     "AND EXISTS (SELECT 1 FROM KORVA_MAN.TRANSFERENCIA_ATIVO T "
+                     "WHERE T.SEQUENCIAL_ORDEM_SERVICO = O.SEQUENCIAL_ORDEM_SERVICO)"),
+              1);
+
     // The screens draw new keys from the sequences: each is past the demo's keys.
     const struct
     {
@@ -226,6 +242,9 @@ TEST(DemoData, APlantWithOrdersInEverySituation)
         {"KORVA_MAN.SQ_RISCO_SERVICO_OS", "KORVA_MAN.RISCO_SERVICO_OS", "CODIGO_RISCO"},
         {"KORVA_MAN.SQ_PROCEDIMENTO_PADRAO_ITEM", "KORVA_MAN.PROCEDIMENTO_PADRAO_ITEM",
          "SEQUENCIAL_PROC_PADRAO_ITEM"},
+        {"KORVA_MAN.SQ_ANALISE_FALHA", "KORVA_MAN.ANALISE_FALHA", "ID_ANALISE_FALHA"},
+        {"KORVA_MAN.SQ_TRANSFERENCIA_ATIVO", "KORVA_MAN.TRANSFERENCIA_ATIVO",
+         "ID_TRANSFERENCIA_ATIVO"},
     };
     for (const auto &[sequence, table, key] : sequences) {
         const qint64 next =

@@ -54,6 +54,9 @@ namespace korva::test {
 // 2 BMB-101 BOMBA CENTRIFUGA 101 (in 1; cost object 200, risk 2, EPI 2, measure 1, priority
 // 2, supplier 501); 3 MTR-101 MOTOR ELETRICO 101 (in 2; cost object 200, risk 3, EPI 1,
 // measure 2, priority 1, supplier 501); 4 CMP-900 COMPRESSOR ANTIGO (deactivated, 'D').
+// Failure codes (keys given, no sequence; 3 of each inactive, ATIVO 0): failures 1 VAZAMENTO,
+// 2 RUIDO EXCESSIVO, 3 TRINCA; locations 1 MANCAL, 2 SELO MECANICO, 3 CARCACA; causes
+// 1 DESGASTE NATURAL, 2 FALTA DE LUBRIFICACAO, 3 SOBRECARGA.
 //
 // Orders (key = number), opened from 2026-02-20 to 2026-03-08 unless said:
 //   1 N  TROCAR ROLAMENTO DA BOMBA   company 1, BMB-101, labour MECANICO 01:30, ELETRICISTA 00:45

@@ -34,20 +34,24 @@ public:
 
     bool fileDialog(ui::FileDialogRequest &request) override
     {
+        fileRequests.push_back(request);
         if (files.empty())
             return false;
-        const auto chosen = files.front();
+        const auto [chosen, filterIndex] = files.front();
         files.pop_front();
         if (!chosen)
             return false;
         request.fileName = *chosen;
+        if (filterIndex >= 0)
+            request.filterIndex = filterIndex;
         return true;
     }
 
     std::vector<ui::Message> messages;
     std::deque<int> results;
     std::deque<std::optional<QString>> inputs;
-    std::deque<std::optional<QString>> files;
+    std::deque<std::pair<std::optional<QString>, int>> files;
+    std::vector<ui::FileDialogRequest> fileRequests;
 };
 
 ScriptedDialogs::ScriptedDialogs()
@@ -71,9 +75,14 @@ void ScriptedDialogs::answerInput(std::optional<QString> value)
     service_->inputs.push_back(std::move(value));
 }
 
-void ScriptedDialogs::answerFile(std::optional<QString> fileName)
+void ScriptedDialogs::answerFile(std::optional<QString> fileName, int filterIndex)
 {
-    service_->files.push_back(std::move(fileName));
+    service_->files.emplace_back(std::move(fileName), filterIndex);
+}
+
+const std::vector<ui::FileDialogRequest> &ScriptedDialogs::fileRequests() const
+{
+    return service_->fileRequests;
 }
 
 const std::vector<ui::Message> &ScriptedDialogs::messages() const

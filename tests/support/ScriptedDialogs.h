@@ -27,7 +27,11 @@ public:
     // first button of each (OK, or Yes).
     void answer(std::initializer_list<int> results);
     void answerInput(std::optional<QString> value);
-    void answerFile(std::optional<QString> fileName);
+    // The next file dialog returns this name; a filter index of 0 or more is the filter the
+    // user chose (else the one the dialog proposed stays).
+    void answerFile(std::optional<QString> fileName, int filterIndex = -1);
+    // Every file dialog asked for, as the caller asked (title, filter, proposed name).
+    const std::vector<ui::FileDialogRequest> &fileRequests() const;
 
     const std::vector<ui::Message> &messages() const;
     QStringList texts() const;

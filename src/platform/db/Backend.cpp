@@ -52,7 +52,7 @@ qint64 Backend::execute(const Translation &translation, const ParameterSource &p
     qint64 changes = 0;
     if (!translation.block || translation.statements.size() <= 1) {
         for (const BackendStatement &statement : translation.statements)
-            drvRun(statement, parameters, rows, changes);
+            run(statement, parameters, rows, changes);
         return changes;
     }
     // An anonymous block is all or nothing: a transaction of its own, or a savepoint inside
@@ -61,7 +61,7 @@ qint64 Backend::execute(const Translation &translation, const ParameterSource &p
     drvExec(own ? "BEGIN" : "SAVEPOINT korva_block");
     try {
         for (const BackendStatement &statement : translation.statements)
-            drvRun(statement, parameters, nullptr, changes);
+            run(statement, parameters, nullptr, changes);
     } catch (...) {
         undo(own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT korva_block; RELEASE SAVEPOINT korva_block");
         throw;
@@ -117,6 +117,26 @@ void Backend::prepareConnection()
         initializer(*this);
         drvMarkPrepared(name);
     }
+}
+
+void Backend::run(const BackendStatement &statement, const ParameterSource &parameters,
+                  ResultSet *rows, qint64 &changes)
+{
+    if (statementsToFault_ > 0 && --statementsToFault_ == 0)
+        raiseStatementFault(statement);
+    drvRun(statement, parameters, rows, changes);
+}
+
+void Backend::raiseStatementFault(const BackendStatement &statement)
+{
+    // A statement the database refuses, so that the session is in the state a real error
+    // leaves; that refusal itself is not the error to report.
+    try {
+        drvExec("SELECT korva_statement_fault FROM korva_statement_fault");
+    } catch (const DbError &) {
+    }
+    throw DbError(QStringLiteral("Falha provocada para teste: o comando não foi executado."),
+                  statement.sql);
 }
 
 void Backend::undo(const char *sql) noexcept

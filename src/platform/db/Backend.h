@@ -59,6 +59,14 @@ public:
     qint64 executeReadOnly(const Translation &translation, const ParameterSource &parameters,
                            ResultSet *rows);
 
+    // For tests: the nth statement run from now on (1: the next one) fails with a DbError
+    // instead of running, and the database sees a failed statement, as after a real refusal
+    // (a PostgreSQL transaction is then aborted). Counted: every statement run by execute and
+    // executeReadOnly, reads and writes, each statement of a block; not transaction control,
+    // nor what the suite's functions run inside the database. 0 switches it off (the default).
+    void failStatement(int n) { statementsToFault_ = n > 0 ? n : 0; }
+    bool statementFaultPending() const { return statementsToFault_ > 0; }
+
     bool inTransaction() const { return drvInTransaction(); }
     void beginTransaction() { drvBeginTransaction(); }
     void commitTransaction() { drvCommitTransaction(); }
@@ -105,12 +113,17 @@ protected:
     virtual void drvMarkPrepared(const QString &initializerName) = 0;
 
 private:
+    void run(const BackendStatement &statement, const ParameterSource &parameters, ResultSet *rows,
+             qint64 &changes);
+    [[noreturn]] void raiseStatementFault(const BackendStatement &statement);
+
     // Runs a statement that undoes work after an error: its own failure is not reported, the
     // error that made us undo is.
     void undo(const char *sql) noexcept;
 
     const Dialect &dialect_;
     OracleTranslator &translator_;
+    int statementsToFault_ = 0;
 };
 
 } // namespace korva::db

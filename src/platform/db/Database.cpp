@@ -171,6 +171,12 @@ Backend &Database::backend()
     return *backend_;
 }
 
+void Database::clearStatementFault()
+{
+    if (backend_)
+        backend_->failStatement(0);
+}
+
 bool Database::inTransaction()
 {
     return isConnected() && backend_->inTransaction();

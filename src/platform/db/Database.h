@@ -69,6 +69,12 @@ public:
                                              const QString &password)>;
     static void setLoginVerifier(LoginVerifier verifier);
 
+    // For tests: the nth statement of the connection from now on fails (Backend::failStatement);
+    // 0 or clearStatementFault switches it off. A new connection starts without it.
+    void failStatement(int n) { backend().failStatement(n); }
+    void clearStatementFault();
+    bool statementFaultPending() const { return backend_ && backend_->statementFaultPending(); }
+
     // Runs one statement with named values; returns the rows it changed.
     qint64 execute(const QString &oracleSql, const QVariantMap &values = {});
 

@@ -356,6 +356,14 @@ QVariant Query::value(int row, int column) const
     return typedValue(column, rows_[size_t(row)].values[size_t(column)]);
 }
 
+const QVariant &Query::rawValue(int row, int column) const
+{
+    static const QVariant null;
+    if (row < 0 || row >= recordCount() || column < 0 || column >= fieldCount())
+        return null;
+    return rows_[size_t(row)].values[size_t(column)];
+}
+
 QVariant Query::typedValue(int column, const QVariant &stored) const
 {
     if (stored.isNull())

@@ -157,6 +157,9 @@ public:
 
     // Values as stored, for views that show many rows (grids).
     QVariant value(int row, int column) const;
+    // The value as the backend keeps it (see RowValues: a date is its day count), without a
+    // copy or a conversion: for code that reads every row and knows the field's type (exports).
+    const QVariant &rawValue(int row, int column) const;
 
     // Controls showing the current row write what the user typed but has not left yet before
     // a post goes on: each registers an updater, which may refuse by throwing. The owner

@@ -48,7 +48,9 @@ class QtDialogs final : public DialogService
 public:
     int message(const Message &message) override
     {
-        QMessageBox box(iconOf(message.type), messageCaption(message.type), message.text,
+        const QString caption =
+            message.caption.isEmpty() ? messageCaption(message.type) : message.caption;
+        QMessageBox box(iconOf(message.type), caption, message.text,
                         QMessageBox::NoButton, QApplication::activeWindow());
         box.setObjectName(QStringLiteral("MessageDlg"));
         for (const ButtonText &b : buttonTexts) {
@@ -84,13 +86,16 @@ public:
 
     bool fileDialog(FileDialogRequest &request) override
     {
-        QFileDialog dialog(QApplication::activeWindow(), request.title,
+        QFileDialog dialog(request.parent ? request.parent : QApplication::activeWindow(),
+                           request.title,
                            QFileInfo(request.fileName).path(), request.filter);
         dialog.setObjectName(QStringLiteral("FileDialog"));
         const bool save = request.kind == FileDialogKind::Save;
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(request.defaultExt);
+        // The module's routines ask their own question about an existing file.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
         if (!request.fileName.isEmpty())
             dialog.selectFile(request.fileName);
         const QStringList filters = request.filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
@@ -136,7 +141,12 @@ QString messageCaption(MsgDlgType type)
 
 int MessageDlg(const QString &text, MsgDlgType type, MsgDlgButtons buttons)
 {
-    return service()->message({text, type, buttons});
+    return service()->message({text, type, buttons, {}});
+}
+
+int MessageDlg(const Message &message)
+{
+    return service()->message(message);
 }
 
 void ShowMessage(const QString &text)

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+class QWidget;
+
 namespace korva::ui {
 
 enum class MsgDlgType { Warning, Error, Information, Confirmation };
@@ -21,6 +23,7 @@ struct Message
     QString text;
     MsgDlgType type = MsgDlgType::Information;
     MsgDlgButtons buttons = MsgDlgButton::Ok;
+    QString caption; // empty: the type's own (messageCaption)
 };
 
 struct InputRequest
@@ -40,6 +43,7 @@ struct FileDialogRequest
     QString defaultExt; // without the dot
     QString fileName;   // proposed, and the chosen one on return
     int filterIndex = 0;
+    QWidget *parent = nullptr; // the active window when none
 };
 
 // Every message box, input box and file dialog of the module goes through one service, so
@@ -57,6 +61,7 @@ public:
 std::unique_ptr<DialogService> installDialogService(std::unique_ptr<DialogService> service);
 
 int MessageDlg(const QString &text, MsgDlgType type, MsgDlgButtons buttons);
+int MessageDlg(const Message &message); // a box with a caption of its own
 void ShowMessage(const QString &text); // information with OK
 std::optional<QString> InputQuery(const QString &caption, const QString &prompt,
                                   const QString &value = {});

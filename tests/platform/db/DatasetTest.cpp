@@ -729,6 +729,65 @@ TEST_P(DatasetTest, TransactionGuardAdoptsAnOpenTransactionOrStartsItsOwn)
     }
 }
 
+// The test switch that makes the nth statement fail, so that a multi-statement action can be
+// shown all or nothing at each of its statements.
+TEST_P(DatasetTest, FaultSwitchFailsTheNthStatementAfterTheEarlierOnesRan)
+{
+    {
+        SCOPED_TRACE("reads and writes count; the nth fails like a database error");
+        db().failStatement(4);
+        EXPECT_TRUE(db().statementFaultPending());
+        insertRow(4, QStringLiteral("VALV-04"), QString());
+        EXPECT_EQ(stored().size(), 4); // the read is the second statement
+        insertRow(5, QStringLiteral("VALV-05"), QString());
+        try {
+            insertRow(6, QStringLiteral("VALV-06"), QString());
+            ADD_FAILURE() << "the fourth statement ran";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("Falha provocada para teste: o comando não foi executado."));
+            EXPECT_TRUE(e.statement().contains(QLatin1String("INSERT"), Qt::CaseInsensitive))
+                << e.statement().toStdString();
+        }
+        EXPECT_FALSE(db().statementFaultPending());
+        EXPECT_EQ(stored(), (QStringList{"1:BOMBA-01", "2:MOTOR-02", "3:bomba-03", "4:VALV-04",
+                                         "5:VALV-05"}));
+    }
+    {
+        SCOPED_TRACE("inside a transaction: the session can only roll back, as after a refusal");
+        {
+            db::TransactionGuard guard(db());
+            db().failStatement(2);
+            db().execute(QStringLiteral("DELETE KORVA_MAN.EQUIPAMENTO WHERE ID = 1"));
+            EXPECT_THROW(db().execute(QStringLiteral("DELETE KORVA_MAN.EQUIPAMENTO WHERE ID = 2")),
+                         DbError);
+        }
+        EXPECT_EQ(stored().size(), 5);
+    }
+    {
+        SCOPED_TRACE("each statement of a block counts; the block stays all or nothing");
+        Query block;
+        block.setSql(QStringList{QStringLiteral("BEGIN"),
+                                 QStringLiteral("  DELETE KORVA_MAN.EQUIPAMENTO WHERE ID = 4;"),
+                                 QStringLiteral("  DELETE KORVA_MAN.EQUIPAMENTO WHERE ID = 5;"),
+                                 QStringLiteral("END;")});
+        db().failStatement(2);
+        EXPECT_THROW(block.ExecSQL(), DbError);
+        EXPECT_EQ(stored().size(), 5);
+    }
+    {
+        SCOPED_TRACE("switched off, nothing fails");
+        db().failStatement(1);
+        db().clearStatementFault();
+        EXPECT_FALSE(db().statementFaultPending());
+        insertRow(6, QStringLiteral("VALV-06"), QString());
+        db().failStatement(2);
+        db().failStatement(0);
+        insertRow(7, QStringLiteral("VALV-07"), QString());
+        EXPECT_EQ(stored().size(), 7);
+    }
+}
+
 TEST(DatabaseConnection, NamesIgnoreCaseAndAttachNeverClosesTheHostsConnection)
 {
     test::TempDir dir;
