@@ -69,9 +69,8 @@ TF_Relatorio_Default::TF_Relatorio_Default(const QString &creditLine)
         QStringLiteral("QRSysData1");
     footer.addText({148, 3, 13, 5}, QStringLiteral("Página:"), small).name =
         QStringLiteral("QRLabel4");
-    footer.addSystemData({161, 3, 29, 5}, report::SystemData::PageNofM, small,
-                         Qt::AlignRight | Qt::AlignVCenter)
-        .name = QStringLiteral("QRSysData2");
+    footer.addSystemData({161, 3, 29, 5}, report::SystemData::PageNofM, small).name =
+        QStringLiteral("QRSysData2");
 
     r.beforePrint = [this](report::Report &) { loadLogo(); };
 }
@@ -206,9 +205,10 @@ QStringList ListingBuilder::build(TF_Relatorio_Default &listing, ui::DataGrid *g
             leftOut << caption; // does not fit even on a landscape page
             continue;
         }
-        // A millimetre between columns, so neighbouring texts never touch.
-        const QRectF cell(left, 0, std::max(0.0, width - 1), 5);
-        columnHeader.addText(QRectF(left, 0, cell.width(), 6), caption, bold, titleAlignment);
+        // Texts keep a millimetre from the column's edges, so neighbours never touch.
+        const QRectF cell(left + 1, 0, std::max(0.0, width - 2), 5);
+        columnHeader.addText(QRectF(cell.left(), 0, cell.width(), 6), caption, bold,
+                             titleAlignment);
         detail.addField(cell, fieldNames.at(c), plain, cellAlignment);
         left += width;
     }

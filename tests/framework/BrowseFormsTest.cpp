@@ -809,11 +809,15 @@ TEST_F(BrowseForms, MenuItemsAndShortcutsPressTheirButtons)
     grid.Novo1->trigger();
     QTest::keyClick(grid.cxGrid1DBTableView1, Qt::Key_Return, Qt::AltModifier);
     EXPECT_EQ(grid.calls, QStringList{"Altera"}); // no insert right
-    // Its listing is not there yet: neither the button nor the item shows, nor does the key act.
-    EXPECT_FALSE(grid.B_Print->isVisibleTo(&grid));
-    EXPECT_FALSE(grid.Imprime1->isVisible());
+    // Its listing shows: the button, the item and the key open the listing's preview; the
+    // search stays hidden.
+    EXPECT_TRUE(grid.B_Print->isVisibleTo(&grid));
+    EXPECT_TRUE(grid.Imprime1->isVisible());
+    EXPECT_TRUE(grid.Imprime1->isEnabled());
     EXPECT_FALSE(grid.B_Pesquisa_Principal->isVisibleTo(&grid));
+    const qsizetype windowsBefore = modal.shown().size();
     QTest::keyClick(grid.cxGrid1DBTableView1, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(modal.shown().mid(windowsBefore), QStringList{"F_Preview"});
     EXPECT_EQ(grid.calls, QStringList{"Altera"});
     QTest::keyClick(grid.cxGrid1DBTableView1, Qt::Key_F4, Qt::AltModifier);
     EXPECT_FALSE(grid.isVisible());
@@ -898,7 +902,8 @@ TEST_F(BrowseForms, WindowShots)
     // shows its whole caption.
     const std::vector<std::pair<framework::BrowseForm *, QStringList>> strips = {
         {&list, {"B_Novo", "B_Altera", "B_Exclui", "B_Filtro", "B_Print", "B_Etiqueta", "B_Sair"}},
-        {&grid, {"B_Novo", "B_Altera", "B_Exclui", "B_Filtro", "B_Localiza", "B_Etiqueta", "B_Sair"}},
+        {&grid, {"B_Novo", "B_Altera", "B_Exclui", "B_Filtro", "B_Localiza", "B_Print", "B_Etiqueta",
+                 "B_Sair"}},
     };
     for (const auto &[form, expected] : strips) {
         QStringList shown;

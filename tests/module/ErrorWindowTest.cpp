@@ -11,8 +11,11 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Screen.h"
+#include "PdfFiles.h"
+#include "PrintCapture.h"
 #include "ScriptedDialogs.h"
 #include "StatementLog.h"
+#include "TempDir.h"
 #include "WindowShot.h"
 
 #include <QApplication>
@@ -160,6 +163,10 @@ TEST_P(ErrorWindowTest, AccountingErrorListsTheInconsistenciesThenClearsThem)
     registerInconsistency(1, QStringLiteral("1001"));
     registerInconsistency(1, QStringLiteral("1002"));
     test::ModalScript windows;
+    test::TempDir folder;
+    test::PrintCapture printed(folder.file(QString()));
+    QString company;
+    QString period;
     QString footer;
     int rows = -1;
     windows.then([&](QDialog &dialog) {
@@ -170,7 +177,11 @@ TEST_P(ErrorWindowTest, AccountingErrorListsTheInconsistenciesThenClearsThem)
         EXPECT_FALSE(
             test::saveWindowShot(*list, QStringLiteral("F_ProcessarContabilizacaoInconsistencia"))
                 .isEmpty());
-        EXPECT_FALSE(list->B_Imprime->isEnabled());
+        // "&Imprime" sends the report straight to the printer.
+        EXPECT_TRUE(list->B_Imprime->isEnabled());
+        company = list->sEmpresaContabil;
+        period = list->sPeriodoContabil;
+        list->B_Imprime->click();
         dialog.done(ui::mrOk);
     });
 
@@ -182,6 +193,24 @@ TEST_P(ErrorWindowTest, AccountingErrorListsTheInconsistenciesThenClearsThem)
     EXPECT_EQ(rows, 2);
     EXPECT_EQ(footer, QStringLiteral("Total:2"));
     EXPECT_EQ(inconsistencyRows(), 0);
+
+    ASSERT_EQ(printed.files().size(), 1);
+    EXPECT_EQ(printed.asked(), QList<bool>{false});
+    const QString text = test::pdfText(printed.files().front());
+    EXPECT_FALSE(company.isEmpty());
+    qsizetype at = 0;
+    for (const QString &fragment :
+         {QStringLiteral("Relação Inconsistências Contabilização"), QStringLiteral("Empresa:"),
+          company, QStringLiteral("Período:"), period, QStringLiteral("Empresa"),
+          QStringLiteral("Descrição"), QStringLiteral("NF-1001"),
+          QStringLiteral("Conta contábil não encontrada para o centro de custo"),
+          QStringLiteral("Korva - Sistemas Corporativos - RB"),
+          QStringLiteral("Emissão:"), QStringLiteral("Pag.:")}) {
+        const qsizetype found = text.indexOf(fragment, at);
+        EXPECT_GE(found, 0) << fragment.toStdString() << " in\n" << text.toStdString();
+        at = std::max(at, found);
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("NF-1002"))) << text.toStdString();
 }
 
 TEST_P(ErrorWindowOnFileTest, AccountingErrorWithoutInconsistenciesShowsNothingButRunsBothBlocks)

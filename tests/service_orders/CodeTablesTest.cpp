@@ -1,9 +1,15 @@
 #include "service_orders/CodeTables.h"
+#include "service_orders/TF_Procedimento_Padrao.h"
 
+#include "PdfFiles.h"
+#include "PrintCapture.h"
 #include "ServiceOrderFixture.h"
+#include "TempDir.h"
 #include "WindowShot.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QTest>
 
 #include <functional>
@@ -207,6 +213,73 @@ TEST_F(CodeTablesTest, RiskCodeThatCannotBeReadLeavesNoNewRow)
     EXPECT_TRUE(modal.shown().isEmpty()) << "no record window for a row without a code";
     EXPECT_EQ(browse.Q_Risco_Servico->state(), db::DatasetState::Browse);
     EXPECT_EQ(browse.Q_Risco_Servico->recordCount(), 3);
+}
+
+} // namespace
+
+namespace {
+
+// Every code table and the procedures print their rows as a listing, under the current
+// company's logo.
+TEST_F(CodeTablesTest, ListingsPrintTheRowsUnderTheCompanyLogo)
+{
+    QImage logo(80, 40, QImage::Format_RGB32);
+    logo.fill(QColor(200, 40, 40));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    host.hostDatabase().execute(
+        QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET LOGOTIPO = :logo WHERE CODIGO_EMPRESA = 1"),
+        {{QStringLiteral("logo"), png}});
+
+    test::TempDir folder;
+    test::PrintCapture printed(folder.file(QString()));
+    const std::vector<std::function<std::unique_ptr<CodeTableBrowse>()>> windows = {
+        [] { return std::make_unique<TF_Tipo_Manutencao>(); },
+        [] { return std::make_unique<TF_Risco_Servico>(); },
+        [] { return std::make_unique<TF_Seguranca>(); },
+        [] { return std::make_unique<TF_Providencia>(); },
+        [] { return std::make_unique<TF_Prioridade_Servico>(); },
+        [] { return std::make_unique<TF_Procedimento_Padrao>(); },
+    };
+    for (const auto &make : windows) {
+        std::unique_ptr<CodeTableBrowse> browse = make();
+        SCOPED_TRACE(browse->windowTitle().toStdString());
+        showBrowse(*browse);
+        EXPECT_TRUE(browse->B_Print->isEnabled());
+        QStringList descriptions;
+        for (int row = 0; row < browse->query()->recordCount(); ++row)
+            descriptions << browse->query()
+                                ->value(row, browse->query()->fieldIndex(QStringLiteral("DESCRICAO")))
+                                .toString();
+        ASSERT_FALSE(descriptions.isEmpty());
+
+        modal.then([&](QDialog &preview) {
+            EXPECT_EQ(preview.objectName(), "F_Preview");
+            preview.findChild<QAbstractButton *>(QStringLiteral("B_Imprime"))->click();
+            preview.done(ui::mrOk);
+        });
+        QTest::keyClick(browse->DBGrid1, Qt::Key_P, Qt::ControlModifier);
+
+        ASSERT_FALSE(printed.files().isEmpty());
+        const QString pdf = printed.files().back();
+        const QString text = test::pdfText(pdf);
+        qsizetype at = text.indexOf(QStringLiteral("Listagem ") + browse->windowTitle());
+        EXPECT_GE(at, 0) << text.toStdString();
+        for (const QString &description : descriptions) {
+            const qsizetype found = text.indexOf(description, at);
+            EXPECT_GT(found, at) << description.toStdString() << " in\n" << text.toStdString();
+            at = std::max(at, found);
+        }
+        const QStringList images = test::pdfImages(pdf);
+        ASSERT_EQ(images.size(), 1);
+        const QStringList columns = images.front().simplified().split(u' ');
+        EXPECT_EQ(columns.value(3), "80") << images.front().toStdString();
+        EXPECT_EQ(columns.value(4), "40") << images.front().toStdString();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(printed.files().size(), 6);
 }
 
 } // namespace

@@ -23,23 +23,36 @@
 // break when their key changes, the detail band once per row, and a summary after the last row.
 // Element positions are millimetres from the top-left corner of their band; fonts are points.
 //
-//   report::Report r;
-//   r.setPageOrientation(QPageLayout::Landscape);
-//   r.setSource(std::make_shared<report::QuerySource>(query));      // or a ModelSource
+//   report::Report r;                                        // A4 portrait, 10 mm margins
+//   r.setSource(std::make_shared<report::QuerySource>(&qryRelatorio)); // or a ModelSource
 //   r.pageHeader().height = 20;
 //   r.pageHeader().addImage({0, 0, 40, 15}, logo);
-//   r.pageHeader().addText({40, 0, 237, 8}, "Ordem de Serviço", titleFont, Qt::AlignRight);
-//   report::Group &order = r.addGroup("SEQUENCIAL_ORDEM_SERVICO");
+//   r.pageHeader().addText({40, 0, 150, 8}, "Ordem de Serviço", report::reportFont(14, true),
+//                          Qt::AlignRight | Qt::AlignVCenter);
+//   report::Group &order = r.addGroup("SEQUENCIAL_ORDEM_SERVICO");  // a break per order
+//   order.startNewPage = true;
 //   order.header.height = 30;
 //   order.header.addField({0, 0, 30, 5}, "NUMERO_ORDEM_SERVICO").format = elevenDigits;
 //   order.header.addMemo({0, 6, 190, 5}, "DESCRICAO_ORDEM_SERVICO");  // grows, may split
-//   report::Band &steps = order.footer.addSubReport(stepsReport, [&](const report::Row &o) {
-//       stepsQuery.paramByName("P").setValue(o.value("SEQUENCIAL_PROCEDIMENTO_PADRAO"));
-//       stepsQuery.close(); stepsQuery.Open();
+//   order.header.addText({0, 12, 60, 5}, {}).name = "lbFerramentas"; // set in beforePrint
+//   order.header.beforePrint = [&](const report::Row &o) { ...; return true; };
+//   order.footer.height = 1;
+//   order.footer.setSubReport(steps, [&](const report::Row &o) {     // rows of the order
+//       qryProcedimentos.close();
+//       qryProcedimentos.paramByName("P").setValue(o.value("SEQUENCIAL_PROCEDIMENTO_PADRAO"));
+//       qryProcedimentos.Open();
 //   });
-//   r.pageFooter().addSystemData({150, 0, 40, 5}, report::SystemData::PageNofM);
-//   report::Layout pages = r.layout();                        // pagination, nothing painted
-//   report::exportPdf(pages, "/tmp/os.pdf");                  // or print(), or a ReportViewer
+//   r.pageFooter().height = 8;
+//   r.pageFooter().addSystemData({150, 2, 40, 5}, report::SystemData::PageNofMText);
+//   report::Layout pages = r.layout();                   // pagination, nothing painted
+//   report::exportPdf(pages, "/tmp/os.pdf");             // or printLayout(), a ReportViewer
+//
+// A sub-report (`steps` above) is a Report of its own (source, title, column header, groups,
+// detail, summary; its page header and footer are not used): its bands flow inside the parent's
+// pages, and its column header repeats after a page break. A band's beforePrint may hide it for
+// a row (a sub-report shows nothing for a parent row without rows unless printWhenEmpty);
+// Element::compute makes a text from the whole row; Report::findElement finds an element by
+// name to change its text or picture before layout() (Report::beforePrint runs first in it).
 //
 // Reports read their rows from a DataSource (a db::Query or an item model), never SQL of their
 // own. layout() reads every row once and returns the pages with the bands placed on them and

@@ -20,6 +20,7 @@ ReportViewer::ReportViewer(QWidget *parent)
     viewport()->setAutoFillBackground(true);
     QPalette palette = viewport()->palette();
     palette.setColor(QPalette::Window, QColor(128, 128, 128));
+    palette.setColor(QPalette::Base, QColor(128, 128, 128));
     viewport()->setPalette(palette);
     verticalScrollBar()->setSingleStep(20);
     horizontalScrollBar()->setSingleStep(20);
