@@ -266,25 +266,24 @@ report::Layout TF_ROrdemServicoNovo::paginate(Layout layout)
 
 void TF_ROrdemServicoNovo::run(Layout layout, const QString &TipoImpressao)
 {
-    // The progress dialog lives for this print only; without a caller's own progress, it is
-    // the one asked before each order.
+    // Without a caller's own progress, a print of many orders shows a progress window that
+    // lives for this print only.
     std::unique_ptr<QProgressDialog> dialog;
     const bool ownProgress = !progress;
     if (ownProgress) {
-        dialog = std::make_unique<QProgressDialog>(
-            QStringLiteral("Preparando as ordens de serviço..."), QStringLiteral("&Cancelar"), 0,
-            0, this);
-        dialog->setObjectName(QStringLiteral("ProgressoImpressao"));
-        dialog->setWindowModality(Qt::WindowModal);
-        dialog->setMinimumDuration(0);
-        dialog->setAutoClose(false);
-        dialog->setAutoReset(false);
-        progress = [d = dialog.get()](int done, int total) {
+        progress = [this, &dialog](int done, int total) {
             if (total < ProgressFrom)
                 return true;
-            d->setMaximum(total);
-            d->setValue(done);
-            return !d->wasCanceled();
+            if (!dialog) {
+                dialog = std::make_unique<QProgressDialog>(
+                    QStringLiteral("Preparando as ordens de serviço..."),
+                    QStringLiteral("&Cancelar"), 0, total, this);
+                dialog->setObjectName(QStringLiteral("ProgressoImpressao"));
+                dialog->setWindowModality(Qt::WindowModal);
+                dialog->setMinimumDuration(0);
+            }
+            dialog->setValue(done);
+            return !dialog->wasCanceled();
         };
     }
     report::Layout pages;

@@ -3,6 +3,7 @@
 #include "framework/Printing.h"
 #include "framework/TF_Preview.h"
 #include "PdfFiles.h"
+#include "PrintCapture.h"
 #include "platform/report/Render.h"
 #include "platform/ui/Guard.h"
 #include "service_orders/AttachmentFiles.h"
@@ -49,10 +50,10 @@ const char *const printingSql[] = {
     "INSERT INTO KORVA_MAN.PROCEDIMENTO_PADRAO_ITEM VALUES (11, 1, 'A', 'CONFERIR FOLGAS')",
     "INSERT INTO KORVA_MAN.PROCEDIMENTO_PADRAO_ITEM VALUES (12, 1, '3', 'LUBRIFICAR MANCAIS')",
     "INSERT INTO KORVA_MAN.PROCEDIMENTO_PADRAO_ITEM VALUES (13, 1, '123', 'REGISTRAR LEITURAS')",
-    "INSERT INTO KORVA_MAN.FALHAS VALUES (1, 'VIBRACAO EXCESSIVA', 1)",
-    "INSERT INTO KORVA_MAN.LOCAL_FALHAS VALUES (1, 'MANCAL DIANTEIRO', 1)",
-    "INSERT INTO KORVA_MAN.CAUSA_FALHAS VALUES (1, 'DESGASTE NATURAL', 1)",
-    "INSERT INTO KORVA_MAN.ANALISE_FALHA VALUES (1, 1, 1, 1, 1)",
+    "INSERT INTO KORVA_MAN.FALHAS VALUES (91, 'VIBRACAO EXCESSIVA', 1)",
+    "INSERT INTO KORVA_MAN.LOCAL_FALHAS VALUES (91, 'MANCAL DIANTEIRO', 1)",
+    "INSERT INTO KORVA_MAN.CAUSA_FALHAS VALUES (91, 'DESGASTE NATURAL', 1)",
+    "INSERT INTO KORVA_MAN.ANALISE_FALHA VALUES (91, 91, 91, 91, 1)",
 };
 
 // The positions of `texts` in `document`, each searched after the one before; -1 from the
@@ -545,6 +546,55 @@ TEST_P(ServiceOrderPrintTest, TickedOrderWithAttachmentsOpensTheAttachmentWindow
     QFile written(QDir(QDir::tempPath()).filePath(QStringLiteral("QUORVIND/bomba.pdf")));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("PDF-1"));
+
+    service_orders::installAttachmentLauncher(previous);
+    if (tmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmp);
+}
+
+TEST_P(ServiceOrderPrintTest, AttachmentWindowPrintsLayoutAAndTheTickedFilesThenCloses)
+{
+    const TempDir temp;
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFileInfo(temp.file(QStringLiteral("x"))).absolutePath().toUtf8());
+    QStringList launched;
+    const auto previous = service_orders::installAttachmentLauncher(
+        [&](service_orders::AttachmentAction action, const QString &path) {
+            launched << (action == service_orders::AttachmentAction::Print ? QStringLiteral("lp ")
+                                                                           : QStringLiteral("open "))
+                            + QFileInfo(path).fileName();
+            return true;
+        });
+    const PrintCapture printer(dir.file(QString()));
+    execute(QStringLiteral("INSERT INTO KORVA_MAN.ANEXO_EQUIPAMENTO VALUES "
+                           "(1, 2, 'bomba.pdf', 'PDF-1')"));
+    execute(QStringLiteral("INSERT INTO KORVA_MAN.ANEXO_EQUIPAMENTO VALUES "
+                           "(2, 2, 'curva.png', 'PNG-2')"));
+    setLayout(QStringLiteral("LAYOUT_C")); // printing here uses layout A all the same
+    tickOrders({1, 2});
+
+    bool closed = false;
+    modal.then([&](QDialog &window) {
+        auto &attachments = dynamic_cast<TF_Visualiza_Impressao_OS &>(window);
+        db::Query &q = *attachments.Q_Anexos;
+        q.moveTo(1); // only the second file
+        q.edit();
+        q.fieldByName(QStringLiteral("CHECK_BOX")).setAsInteger(1);
+        q.post();
+        QObject::connect(&window, &QDialog::finished, [&] { closed = true; });
+        attachments.B_Imprime->click();
+    });
+    list().B_ImprimirOS->click();
+
+    EXPECT_TRUE(closed) << "the window closes after printing";
+    EXPECT_EQ(launched, QStringList{QStringLiteral("lp curva.png")});
+    ASSERT_EQ(printer.files().size(), 1);
+    EXPECT_EQ(printer.asked(), QList<bool>{false}) << "straight to the default printer";
+    const QString text = pdfText(printer.files().front());
+    EXPECT_EQ(text.count(QStringLiteral("Tipo Manutenção:")), 2) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("MANUTENÇÃO INDUSTRIAL")));
 
     service_orders::installAttachmentLauncher(previous);
     if (tmp.isNull())
