@@ -17,7 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
 #include <QComboBox>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QTest>
 
 #include <cmath>
@@ -601,6 +604,54 @@ TEST_P(ServiceOrderPrintTest, AttachmentWindowPrintsLayoutAAndTheTickedFilesThen
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", tmp);
+}
+
+TEST_P(ServiceOrderPrintTest, PrintOfManyOrdersShowsItsProgressAndStopsWhenCancelled)
+{
+    // 27 orders: the plant's nine and two copies of them.
+    for (int offset : {100, 200})
+        execute(QStringLiteral(
+                    "INSERT INTO KORVA_MAN.ORDEM_SERVICO (SEQUENCIAL_ORDEM_SERVICO, "
+                    "NUMERO_ORDEM_SERVICO, DESCRICAO_ORDEM_SERVICO, CODIGO_OBJETO_CUSTO, "
+                    "SEQUENCIAL_PROCEDIMENTO_PADRAO, DATA_ABERTURA, CODIGO_EMPRESA) "
+                    "SELECT SEQUENCIAL_ORDEM_SERVICO + %1, NUMERO_ORDEM_SERVICO + %1, "
+                    "DESCRICAO_ORDEM_SERVICO, CODIGO_OBJETO_CUSTO, "
+                    "SEQUENCIAL_PROCEDIMENTO_PADRAO, DATA_ABERTURA, CODIGO_EMPRESA "
+                    "FROM KORVA_MAN.ORDEM_SERVICO WHERE SEQUENCIAL_ORDEM_SERVICO < 100")
+                    .arg(offset));
+    list();
+    db::Query &q = *list().Q_Ordem_Servico;
+    ASSERT_EQ(q.recordCount(), 24) << "order 9 is older than the range";
+    QList<int> all;
+    for (int row = 0; row < q.recordCount(); ++row)
+        all << int(std::lround(q.value(row, q.fieldIndex(QStringLiteral("NUMERO_ORDEM_SERVICO")))
+                                   .toDouble()));
+    tickOrders(all);
+
+    // The user presses "&Cancelar" once the window shows a few orders done.
+    int maximum = 0;
+    int cancelledAt = -1;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *progress = qobject_cast<QProgressDialog *>(w);
+            if (!progress || !progress->isVisible() || cancelledAt >= 0)
+                continue;
+            maximum = progress->maximum();
+            if (progress->value() >= 3) {
+                cancelledAt = progress->value();
+                progress->cancel();
+            }
+        }
+    });
+    user.start(0);
+    list().B_ImprimirOS->click();
+    user.stop();
+
+    EXPECT_EQ(maximum, 24);
+    EXPECT_GE(cancelledAt, 3);
+    EXPECT_TRUE(modal.shown().isEmpty()) << "no preview after a cancelled print";
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ServiceOrderPrintTest, ::testing::ValuesIn(allBackends()),
