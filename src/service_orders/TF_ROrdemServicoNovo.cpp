@@ -163,6 +163,9 @@ TF_ROrdemServicoNovo::TF_ROrdemServicoNovo(QWidget *parent)
     qryResumoItemRequisicao = newQuery("qryResumoItemRequisicao", sql::requisitionItems());
     qryProcedimentos = newQuery("qryProcedimentos", sql::procedureSteps());
     Q_Componentes = newQuery("Q_Componentes", sql::preventiveComponents());
+    qryLubrificacoes = newQuery("qryLubrificacoes", sql::lubrications());
+    for (const char *date : {"DATA_BASE", "DATA_ULTIMA", "DATA_PROXIMA"})
+        qryLubrificacoes->declareFieldType(QString::fromLatin1(date), db::FieldType::DateTime);
     Q_AnaliseFalha = newQuery("Q_AnaliseFalha", sql::failureAnalyses());
     Q_TransferenciaAtivo = newQuery("Q_TransferenciaAtivo", sql::assetTransfers());
     extras_->tools.setSql(sql::tools());
@@ -671,6 +674,57 @@ void TF_ROrdemServicoNovo::addHistoryBlocksA(report::Report &r)
             qryProcedimentos->paramByName(QStringLiteral("SEQUENCIAL_PROCEDIMENTO_PADRAO"))
                 .setValue(o.value(QStringLiteral("SEQUENCIAL_PROCEDIMENTO_PADRAO")));
             qryProcedimentos->Open();
+        });
+    }
+    // Lubrication tasks this order carried out, with the month's days to mark.
+    {
+        Band &band = block();
+        band.name = QStringLiteral("ppSubLubrificacoes");
+        auto sub = subReport(qryLubrificacoes);
+        Band &t = sub->titleBand();
+        t.height = 8;
+        heading(t, 1.5, QStringLiteral("Lubrificações"));
+        Band &d = sub->detail();
+        d.height = 34;
+        d.addRect({0, 0.5, Width, 33});
+        const auto pair = [&d](double x, double y, double lw, double vw, const QString &caption,
+                               RowText text) {
+            label(d, x, y, lw, caption, true, 7);
+            value(d, x + lw, y, vw, std::move(text), 7.5);
+        };
+        const auto date = [](const char *field) { return dateField(QString::fromLatin1(field)); };
+        pair(1, 1, 22, 100, QStringLiteral("Equipamento:"), fieldText(QStringLiteral("EQUIPAMENTO")));
+        pair(125, 1, 16, 48, QStringLiteral("Serviço:"), fieldText(QStringLiteral("SERVICO")));
+        pair(1, 5.5, 22, 30, QStringLiteral("Data Base:"), date("DATA_BASE"));
+        pair(55, 5.5, 40, 25, QStringLiteral("Data Última Lubrificação:"), date("DATA_ULTIMA"));
+        pair(125, 5.5, 16, 20, QStringLiteral("Alerta:"), fieldText(QStringLiteral("ALERTA")));
+        pair(1, 10, 40, 17, QStringLiteral("Data Próx. Lubrificação:"), date("DATA_PROXIMA"));
+        pair(62, 10, 12, 30, QStringLiteral("Qtde:"), [](const Row &row) {
+            const QVariant q = row.value(QStringLiteral("QTDE"));
+            return q.isNull() ? QString()
+                              : QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                    .toString(q.toDouble(), 'g', QLocale::FloatingPointShortest);
+        });
+        pair(125, 10, 16, 20, QStringLiteral("Período:"), fieldText(QStringLiteral("PERIODO")));
+        pair(1, 14.5, 22, 75, QStringLiteral("Lubrificante:"), fieldText(QStringLiteral("LUBRIFICANTE")));
+        pair(100, 14.5, 30, 59, QStringLiteral("Ponto Lubrificação:"), fieldText(QStringLiteral("PONTO")));
+        pair(1, 19, 22, 75, QStringLiteral("Objeto Custo:"), fieldText(QStringLiteral("OBJETO_CUSTO")));
+        pair(100, 19, 30, 59, QStringLiteral("Funcionário:"), fieldText(QStringLiteral("FUNCIONARIO")));
+        label(d, 1, 23.5, 12, QStringLiteral("Início:"), true, 7);
+        label(d, 13, 23.5, 30, QStringLiteral("_____ : _____"), false, 7);
+        label(d, 55, 23.5, 10, QStringLiteral("Fim:"), true, 7);
+        label(d, 65, 23.5, 30, QStringLiteral("_____ : _____"), false, 7);
+        const double day = (Width - 2) / 31;
+        for (int n = 1; n <= 31; ++n) {
+            d.addRect({1 + (n - 1) * day, 28.5, day, 4.5}, 0.1);
+            d.addText({1 + (n - 1) * day, 28.5, day, 4.5}, QString::number(n), sheetFont(6),
+                      Qt::AlignCenter);
+        }
+        band.setSubReport(sub, [this](const Row &o) {
+            qryLubrificacoes->close();
+            qryLubrificacoes->paramByName(QStringLiteral("SEQUENCIAL_ORDEM_SERVICO"))
+                .setValue(o.value(QStringLiteral("SEQUENCIAL_ORDEM_SERVICO")));
+            qryLubrificacoes->Open();
         });
     }
     // The order's notes and those of its bulletin items.

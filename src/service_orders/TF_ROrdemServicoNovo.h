@@ -61,6 +61,7 @@ public:
     db::Query *qryResumoItemRequisicao = nullptr;
     db::Query *qryProcedimentos = nullptr;
     db::Query *Q_Componentes = nullptr;
+    db::Query *qryLubrificacoes = nullptr;
     db::Query *Q_AnaliseFalha = nullptr;
     db::Query *Q_TransferenciaAtivo = nullptr;
 

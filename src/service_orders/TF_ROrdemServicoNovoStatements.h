@@ -24,6 +24,7 @@ QString hoursSummary();
 QString requisitionItems();
 QString procedureSteps();   // :SEQUENCIAL_PROCEDIMENTO_PADRAO
 QString preventiveComponents(); // :SEQUENCIAL_PREVENTIVA_EQUIPAME
+QString lubrications();      // the tasks this order carried out
 QString failureAnalyses();  // one empty row when the order has none
 QString assetTransfers();   // one empty row when the order has none
 

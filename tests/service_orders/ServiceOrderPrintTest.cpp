@@ -57,6 +57,15 @@ const char *const printingSql[] = {
     "INSERT INTO KORVA_MAN.LOCAL_FALHAS VALUES (91, 'MANCAL DIANTEIRO', 1)",
     "INSERT INTO KORVA_MAN.CAUSA_FALHAS VALUES (91, 'DESGASTE NATURAL', 1)",
     "INSERT INTO KORVA_MAN.ANALISE_FALHA VALUES (91, 91, 91, 91, 1)",
+    // The pump's bearing is greased: order 1 changed and inspected it, order 2 only inspected.
+    "INSERT INTO KORVA_MAN.PONTO_LUBRIFICACAO VALUES (5, 'MANCAL LADO ACOPLADO')",
+    "INSERT INTO KORVA_MAN.LUBRIFICANTE VALUES (1, 7002)",
+    "INSERT INTO KORVA_MAN.LUBRIFICANTE_OBJETO VALUES (1, 2, 1, 5, 11, 0.2, "
+    "TO_DATE('2026-03-01', 'YYYY-MM-DD'), 30, TO_DATE('2026-02-01', 'YYYY-MM-DD'), NULL, 0.05, "
+    "TO_DATE('2026-03-05', 'YYYY-MM-DD'), 7, NULL, 2)",
+    "INSERT INTO KORVA_MAN.LUBRIFICACAO_EXECUTADA VALUES (1, 1, 'T')",
+    "INSERT INTO KORVA_MAN.LUBRIFICACAO_EXECUTADA VALUES (1, 1, 'V')",
+    "INSERT INTO KORVA_MAN.LUBRIFICACAO_EXECUTADA VALUES (1, 3, 'V')",
 };
 
 // The positions of `texts` in `document`, each searched after the one before; -1 from the
@@ -152,18 +161,22 @@ protected:
         return file;
     }
 
-    // The first page as a picture, to look at (KORVA_UI_SHOTS).
+    // The first two pages as pictures, to look at (KORVA_UI_SHOTS).
     static void keepPicture(const QString &pdf, const QString &name)
     {
         const QString folder = qEnvironmentVariable("KORVA_UI_SHOTS");
-        if (!folder.isEmpty())
-            pdfPagePng(pdf, 1, QDir(folder).filePath(name));
+        if (folder.isEmpty())
+            return;
+        pdfPagePng(pdf, 1, QDir(folder).filePath(name));
+        if (pdfInfo(pdf).pages > 1)
+            pdfPagePng(pdf, 2, QDir(folder).filePath(name + QStringLiteral("_2")));
     }
 
     // The text of each order's pages, split where a sheet's number is printed.
     static QStringList sheets(const QString &pdf, const QString &numberMark)
     {
-        const QString text = pdfText(pdf);
+        // The fonts' "fi" ligature reads back as one character.
+        const QString text = pdfText(pdf).replace(QChar(0xFB01), QStringLiteral("fi"));
         QStringList parts;
         qsizetype from = text.indexOf(numberMark);
         while (from >= 0) {
@@ -186,14 +199,14 @@ TEST_P(ServiceOrderPrintTest, LayoutAPrintsOneSheetPerTickedOrderWithItsSections
     ASSERT_FALSE(pdf.isEmpty()) << "no preview was shown";
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
 
-    // Each order begins a page of its own: orders 1 and 2 take two pages, order 3 one.
+    // Each order begins a page of its own and takes two.
     const PdfInfo info = pdfInfo(pdf);
     const QString text = pdfText(pdf);
-    EXPECT_EQ(info.pages, 5) << text.toStdString();
+    EXPECT_EQ(info.pages, 6) << text.toStdString();
     EXPECT_TRUE(pdfText(pdf, 1, 1).contains(QStringLiteral("00000000001")));
     EXPECT_TRUE(pdfText(pdf, 3, 3).contains(QStringLiteral("00000000002")));
     EXPECT_TRUE(pdfText(pdf, 5, 5).contains(QStringLiteral("00000000003")));
-    for (int page = 1; page <= 5; ++page)
+    for (int page = 1; page <= 6; ++page)
         EXPECT_TRUE(pdfText(pdf, page, page).trimmed().startsWith(QStringLiteral("Ordem de Serviço")))
             << "the title heads page " << page;
 
@@ -232,7 +245,23 @@ TEST_P(ServiceOrderPrintTest, LayoutAPrintsOneSheetPerTickedOrderWithItsSections
                     QStringLiteral("Etapas"), QStringLiteral("[01]"), QStringLiteral("[02]"),
                     QStringLiteral("[03]"), QStringLiteral("LUBRIFICAR MANCAIS"),
                     QStringLiteral("[123]"), QStringLiteral("[A]"),
-                    QStringLiteral("CONFERIR FOLGAS"), QStringLiteral("Observações Adicionais"),
+                    QStringLiteral("CONFERIR FOLGAS"),
+                    // The change (based 01/03, every 30 days) before the inspection (05/03).
+                    QStringLiteral("Lubrificações"), QStringLiteral("Equipamento:"),
+                    QStringLiteral("1010 - BOMBA CENTRIFUGA 101"), QStringLiteral("Serviço:"),
+                    QStringLiteral("TROCA"), QStringLiteral("Data Base:"),
+                    QStringLiteral("01/03/2026"), QStringLiteral("Data Última Lubrificação:"),
+                    QStringLiteral("01/02/2026"), QStringLiteral("Alerta:"), QStringLiteral("0"),
+                    QStringLiteral("Data Próx. Lubrificação:"), QStringLiteral("31/03/2026"),
+                    QStringLiteral("Qtde:"), QStringLiteral("0,2"), QStringLiteral("Período:"),
+                    QStringLiteral("30"), QStringLiteral("Lubrificante:"),
+                    QStringLiteral("7002 - GRAXA LITIO"), QStringLiteral("Ponto Lubrificação:"),
+                    QStringLiteral("5 - MANCAL LADO ACOPLADO"), QStringLiteral("Objeto Custo:"),
+                    QStringLiteral("200 - UTILIDADES"), QStringLiteral("Funcionário:"),
+                    QStringLiteral("11 - CARLOS MENDES"), QStringLiteral("Início:"),
+                    QStringLiteral("Fim:"), QStringLiteral("31"), QStringLiteral("VISTORIA"),
+                    QStringLiteral("05/03/2026"), QStringLiteral("2"), QStringLiteral("12/03/2026"),
+                    QStringLiteral("Observações Adicionais"),
                     QStringLiteral("KORVA - Sistemas Corporativos"), QStringLiteral("Usuário:"),
                     QStringLiteral("DEMO"), QStringLiteral("Emissão:"));
     const auto closingLine = [](const QString &sheet) {
@@ -246,6 +275,7 @@ TEST_P(ServiceOrderPrintTest, LayoutAPrintsOneSheetPerTickedOrderWithItsSections
     // Order 2 has no equipment: neither the composition nor the characteristics; its hours
     // (90 minutes are 1.30), its requisitioned material and its bulletin's note.
     const QString &two = bySheet[1];
+    EXPECT_FALSE(two.contains(QStringLiteral("Lubrificações")));
     EXPECT_FALSE(two.contains(QStringLiteral("Composição")));
     EXPECT_FALSE(two.contains(QStringLiteral("Características")));
     EXPECT_IN_ORDER(two, QStringLiteral("00000000002"), QStringLiteral("Ferramentas:"),
@@ -263,6 +293,8 @@ TEST_P(ServiceOrderPrintTest, LayoutAPrintsOneSheetPerTickedOrderWithItsSections
     EXPECT_EQ(closingLine(three), QStringLiteral("Data / Hora Conclusão: 21/02/2026 16:00"));
     EXPECT_FALSE(three.contains(QStringLiteral("Resumo Horas BIS")));
     EXPECT_FALSE(three.contains(QStringLiteral("Resumo Item Requisição")));
+    EXPECT_IN_ORDER(three, QStringLiteral("Lubrificações"), QStringLiteral("VISTORIA"));
+    EXPECT_FALSE(three.contains(QStringLiteral("TROCA")));
 }
 
 TEST_P(ServiceOrderPrintTest, LayoutAShowsTheEquipmentsHistoryAndThePlansParts)
