@@ -1,5 +1,6 @@
 #include "service_orders/OrdemServicoTexts.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -21,6 +22,19 @@ QString orderNumberText(const QVariant &number)
         return {};
     return QStringLiteral("%1").arg(qint64(std::llround(number.toDouble())), 11, 10,
                                     QLatin1Char('0'));
+}
+
+QString situationCaption(const QString &situation)
+{
+    // As the list's statement words them.
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("N"), QStringLiteral("Nova")},
+        {QStringLiteral("A"), QStringLiteral("Aberta")},
+        {QStringLiteral("E"), QStringLiteral("Encerrada")},
+        {QStringLiteral("F"), QStringLiteral("Fixa")},
+        {QStringLiteral("P"), QStringLiteral("Pré-Encerrada")},
+    };
+    return captions.value(situation);
 }
 
 std::optional<double> dayFraction(const QString &time)

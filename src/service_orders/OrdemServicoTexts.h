@@ -15,6 +15,9 @@ QString hoursMinutes(qint64 minutes);
 // for none.
 QString orderNumberText(const QVariant &number);
 
+// The caption of an order's situation code ("P" gives "Pré-Encerrada"); empty for none.
+QString situationCaption(const QString &situation);
+
 // A stop time typed as "HH:MM" as a fraction of a day (hours/24 + minutes/1440). Empty, the
 // bare mask (":") or a text that is not a time gives no value, so the stored one stays.
 std::optional<double> dayFraction(const QString &time);

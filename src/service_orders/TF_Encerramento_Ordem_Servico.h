@@ -142,7 +142,6 @@ private:
     void closeOrder();
     void cancelClosing();
     // Puts the row back as it was read and in edit again, after a failed cancellation.
-    void restoreRow(const std::vector<QVariant> &asRead);
 
     TF_Ordem_Servico &list_;
 };

@@ -2,11 +2,6 @@
 
 namespace korva::service_orders::encerramento_sql {
 
-QString orderSituation()
-{
-    return QStringLiteral("Select korva_man.situacao_os(:OS) situacao from dual ");
-}
-
 QStringList transfers()
 {
     return {

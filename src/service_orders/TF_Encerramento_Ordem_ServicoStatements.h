@@ -9,9 +9,6 @@
 
 namespace korva::service_orders::encerramento_sql {
 
-// The situation the database reports for the order in parameter OS.
-QString orderSituation();
-
 // The order's asset transfers with both equipment rows (inner joins: a transfer whose equipment
 // is gone is not shown), and their stored-row statements.
 QStringList transfers();

@@ -44,10 +44,16 @@ public:
     // at once. A refused write stores nothing, leaves nothing cached and puts the row back in
     // edit with the values it was to store, then throws.
     void storeAtOnce();
+    // Stores the change at once, then shows and stores the situation the database reports, in
+    // one transaction (the cancellations of a closing and of a pre-closing). On a failure the
+    // order and the row shown stay as stored (the row in edit again if it was), and it throws.
+    void storeWithSituation(const std::function<void(db::Query &)> &change);
     // Closes the current order, or cancels its closing, in the closing window; then lists again.
     void b_EncerrarClick();
 
-    // List actions on the rows the grid shows.
+    // List actions: the current order's pre-closing, and the rows the grid shows.
+    void b_PreEncerrarClick();
+    void btnExportaExcelClick();
     void B_GraficoClick();
 
     // Printing the ticked orders (TF_Ordem_ServicoPrint.cpp): the sheets of every ticked row
@@ -114,6 +120,7 @@ private:
     void connectActions();
     void setTicks(Tick tick);
     void connectPrint();
+    void setSituation(const QString &situation); // the displayed code and its caption
 
     bool storingAtOnce_ = false;
     QWidget *countIndent_ = nullptr;

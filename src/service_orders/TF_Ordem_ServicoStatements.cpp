@@ -124,6 +124,11 @@ QString orderSequence()
     return QStringLiteral("korva_man.sq_ordem_servico");
 }
 
+QString orderSituation()
+{
+    return QStringLiteral("Select korva_man.situacao_os(:OS) situacao from dual ");
+}
+
 QString filterMarker()
 {
     return QStringLiteral("/*FILTRO*/");

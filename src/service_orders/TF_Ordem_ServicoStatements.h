@@ -31,6 +31,10 @@ QStringList deleteOrder();
 // SEQUENCIAL (its own key, left out).
 QStringList countOrdersWithNumber(bool storedOrder);
 
+// The situation the database reports for the order OS (pre-closing, closing and their
+// cancellations show it).
+QString orderSituation();
+
 // The companies of the filter, "< Todas >" (key 0) among them.
 QString companies();
 

@@ -3,6 +3,7 @@
 // transfer; cancelling a closing; leaving without storing; and what is refused.
 
 #include "framework/TF_PesquisaGlobal.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Grids.h"
@@ -313,6 +314,45 @@ TEST_P(ClosingOnEachBackend, ClosedOrderIsLockedAndItsCancellationReadsTheSituat
         QStringLiteral("Ordem Serviço já Encerrada! Deseja Cancelar Encerramento?");
     EXPECT_EQ(dialogs.texts(), QStringList({question, question}));
     expectNoErrors();
+}
+
+// A statement failing anywhere in a closing or in its cancellation stores nothing, and the
+// window stays open on the order as it is stored.
+TEST_P(ClosingOnEachBackend, ClosingAndItsCancellationAreAllOrNothingAtEveryStatement)
+{
+    db::Database &moduleDatabase = db::Database::byName(db::DataBaseName);
+    for (const int number : {5, 3}) { // pre-closed, then closed
+        SCOPED_TRACE(number);
+        int failures = 0;
+        for (int n = 1; n < 40; ++n) {
+            SCOPED_TRACE(n);
+            const QStringList before = stored(number);
+            const QString situationBefore = text(row(number), "SITUACAO");
+            bool whole = false;
+            errors.clear();
+            closing(number, [&](TF_Encerramento_Ordem_Servico &w) {
+                dialogs.answer({number == 3 ? ui::mrYes : ui::mrOk});
+                moduleDatabase.failStatement(n);
+                w.B_OK->click();
+                whole = moduleDatabase.statementFaultPending();
+                moduleDatabase.clearStatementFault();
+                if (whole)
+                    return;
+                EXPECT_TRUE(w.isVisible());
+                EXPECT_EQ(errors.size(), 1);
+                EXPECT_EQ(stored(number), before);
+                EXPECT_EQ(text(*list().Q_Ordem_Servico, "SITUACAO"), situationBefore);
+                w.B_Sair->click();
+            });
+            if (whole) {
+                EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+                EXPECT_NE(stored(number), before);
+                break;
+            }
+            ++failures;
+        }
+        EXPECT_GE(failures, number == 3 ? 3 : 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ClosingOnEachBackend, ::testing::ValuesIn(allBackends()),

@@ -7,8 +7,11 @@
 #include "service_orders/TF_Grafico_Totais_OS.h"
 #include "service_orders/TF_Ordem_Servico.h"
 #include "service_orders/TF_Ordem_Servico_Detalhe.h"
+#include "service_orders/TF_Transferencia_Objeto_Custo.h"
 #include "ServiceOrderFixture.h"
+#include "SheetReader.h"
 #include "StatementLog.h"
+#include "TempDir.h"
 #include "WindowShot.h"
 
 #include <QAbstractItemModel>
@@ -16,6 +19,7 @@
 #include <QBarSet>
 #include <QHorizontalStackedBarSeries>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -755,6 +759,165 @@ TEST_F(ServiceOrderListTest, TotalsChartCountsTheShownOrdersPerSituation)
 
     list().grdTableOrdemServico->setRowFilter([](int) { return false; });
     EXPECT_TRUE(showChart().empty()) << "an empty list gives a chart without bars";
+}
+
+TEST_F(ServiceOrderListTest, ExportWritesTheTickedRowsWithTypedCellsAndGivesTheGridBack)
+{
+    listEverything();
+    for (const int number : {5, 2}) {
+        moveTo(number);
+        orders().edit();
+        orders().fieldByName(QStringLiteral("FLAG")).setAsInteger(1);
+        orders().post();
+    }
+    ui::DBGrid &grid = *list().grdTableOrdemServico;
+    captureErrors();
+    for (const QString &name : {QStringLiteral("ordens.xls"), QStringLiteral("ordens.xlsx")}) {
+        SCOPED_TRACE(name.toStdString());
+        test::TempDir out;
+        dialogs.clear();
+        dialogs.answerFile(out.file(name));
+        list().btnExportaExcel->click();
+        EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("Exportação do grid concluída.")}));
+        EXPECT_TRUE(grid.shownRows().size() == std::size_t(orders().recordCount()))
+            << "the ticked-rows filter is removed";
+
+        const test::SheetContents sheet = test::readSheet(out.file(name));
+        std::vector<test::SheetCell> firstColumns;
+        for (const test::SheetCell &cell : sheet.cells) {
+            if (cell.column >= 1 && cell.column <= 3)
+                firstColumns.push_back(cell);
+        }
+        const auto cell = [](int row, int column, const char *type, const char *value) {
+            return test::SheetCell{row, column, QString::fromLatin1(type),
+                                   QString::fromUtf8(value)};
+        };
+        EXPECT_EQ(firstColumns,
+                  std::vector<test::SheetCell>({
+                      cell(0, 1, "text", "Ordem Serviço"),
+                      cell(0, 2, "text", "Descrição Ordem Serviço"),
+                      cell(0, 3, "text", "Data Abertura"),
+                      cell(1, 1, "text", "00000000002"),
+                      cell(1, 2, "text", "VAZAMENTO NA GAXETA"),
+                      cell(1, 3, "date", "2026-03-05T09:15:00"),
+                      cell(2, 1, "text", "00000000005"),
+                      cell(2, 2, "text", "TROCA DE CORREIA"),
+                      cell(2, 3, "date", "2026-03-01T13:00:00"),
+                  }));
+    }
+
+    // A refused export gives the grid back too, the user's own filter included.
+    const int number = orders().fieldIndex(QStringLiteral("NUMERO_ORDEM_SERVICO"));
+    grid.setRowFilter([&](int row) { return orders().value(row, number).toInt() != 3; });
+    test::TempDir out;
+    dialogs.answerFile(out.file(QStringLiteral("ordens.csv")));
+    list().btnExportaExcel->click();
+    EXPECT_EQ(errors, QStringList({QStringLiteral("Extensão de arquivo não suportada!")}));
+    EXPECT_EQ(grid.shownRows().size(), std::size_t(orders().recordCount() - 1));
+    EXPECT_TRUE(QDir(out.file({})).isEmpty());
+}
+
+TEST_F(ServiceOrderListTest, PreClosingRefusalsStoreNothing)
+{
+    const QString transfer = QStringLiteral("Deseja fazer transferência de equipamento?");
+    struct Case
+    {
+        const char *name;
+        const char *setUp; // run before the list is read
+        int number;
+        std::vector<int> answers;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"preventive order", nullptr, 6, {}, {QStringLiteral("Ordem de Serviço de Preventiva! ")}},
+        {"no maintenance type",
+         "UPDATE KORVA_MAN.ORDEM_SERVICO SET SEQUENCIAL_TIPO_MANUTENCAO = NULL "
+         "WHERE NUMERO_ORDEM_SERVICO = 2",
+         2,
+         {},
+         {QStringLiteral("Ordem de Serviço não possui Tipo de Manutenção! ")}},
+        {"no update right", "BEGIN KORVA.PKG_KORVA.SET_DIREITOS(0, 1, 0); END;", 2, {},
+         {QStringLiteral("Você não tem permissão para alterar registros.")}},
+        {"not confirmed", nullptr, 2, {ui::mrNo, ui::mrNo},
+         {transfer, QStringLiteral("Pré-Encerrar Ordem Serviço? ")}},
+        {"cancel not confirmed", nullptr, 5, {ui::mrNo, ui::mrNo},
+         {transfer, QStringLiteral("Ordem Serviço pré-encerrada!\n\rDeseja cancelar o "
+                                   "pré-encerramento?")}},
+    };
+    const QString everyOrder = QStringLiteral(
+        "SELECT NUMERO_ORDEM_SERVICO, PRE_ENCERRADO, USUARIO_PRE_ENCERRA, "
+        "DATA_PRE_ENCERRAMENTO, DATA_ENCERRAMENTO FROM KORVA_MAN.ORDEM_SERVICO "
+        "ORDER BY NUMERO_ORDEM_SERVICO");
+    captureErrors();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.setUp)
+            execute(QString::fromLatin1(c.setUp));
+        listEverything();
+        moveTo(c.number);
+        const QStringList before = rows(everyOrder);
+        dialogs.clear();
+        for (const int answer : c.answers)
+            dialogs.answer({answer});
+        list().b_PreEncerrarClick();
+        EXPECT_EQ(dialogs.texts(), c.messages);
+        EXPECT_EQ(rows(everyOrder), before);
+        EXPECT_FALSE(orders().updatesPending());
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_DIREITOS(0, 0, 0); END;"));
+        execute(QStringLiteral("UPDATE KORVA_MAN.ORDEM_SERVICO SET SEQUENCIAL_TIPO_MANUTENCAO = 1"));
+    }
+
+    // Without the update right the button is off, as B_Altera is.
+    execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_DIREITOS(0, 1, 0); END;"));
+    list().close();
+    list_ = nullptr;
+    listEverything();
+    moveTo(2);
+    EXPECT_FALSE(list().b_PreEncerrar->isEnabled());
+    EXPECT_FALSE(list().b_Encerrar->isEnabled());
+}
+
+TEST_F(ServiceOrderListTest, PreClosingWithAnExchangeAsksNoSecondQuestion)
+{
+    // Order 2 works on the motor MTR-101 (in the pump BMB-101); a spare motor replaces it.
+    execute(QStringLiteral("UPDATE KORVA_MAN.ORDEM_SERVICO SET SEQUENCIAL_OBJETO_INDUSTRIA = 3 "
+                           "WHERE NUMERO_ORDEM_SERVICO = 2"));
+    execute(QStringLiteral(
+        "INSERT INTO KORVA_MAN.OBJETO_INDUSTRIA (SEQUENCIAL_OBJETO_INDUSTRIA, CODIGO_CTE, "
+        "NUMERO_TAG, DESCRICAO, ESTADO, CODIGO_OBJETO_CUSTO, CODIGO_EMPRESA) VALUES "
+        "(KORVA_MAN.SQ_OBJETO_INDUSTRIA.NEXTVAL, '1012', 'MTR-102', 'MOTOR RESERVA 102', 'A', "
+        "100, 1)"));
+    listEverything();
+    moveTo(2);
+
+    modal.then([&](QDialog &window) {
+        activate(window);
+        auto &transfer = dynamic_cast<service_orders::TF_Transferencia_Objeto_Custo &>(window);
+        EXPECT_EQ(transfer.xSequencial_Ordem_Servico, 2.0);
+        transfer.ed_Atual_Objeto_Custo_Novo->setFocus();
+        typeInto(transfer.ed_Atual_Objeto_Custo_Novo, QStringLiteral("100"));
+        leaveTo(transfer.ed_Novo_Equipamento_Novo);
+        typeInto(transfer.ed_Novo_Equipamento_Novo, QStringLiteral("1012"));
+        leaveTo(transfer.ed_Atual_Objeto_Custo_Novo);
+        transfer.SpeedButton1->click();
+    });
+    dialogs.answer({ui::mrYes, ui::mrYes});
+    list().b_PreEncerrar->click();
+
+    EXPECT_EQ(dialogs.texts(),
+              QStringList({QStringLiteral("Deseja fazer transferência de equipamento?"),
+                           QStringLiteral("Confirma Transferência do Equipamento?")}));
+    // The spare took the motor's place in the pump and its cost object; the motor is loose.
+    EXPECT_EQ(rows(QStringLiteral("SELECT CODIGO_CTE, SEQUENCIAL_OBJETO_PAI, CODIGO_OBJETO_CUSTO "
+                                  "FROM KORVA_MAN.OBJETO_INDUSTRIA WHERE CODIGO_CTE IN "
+                                  "('1011', '1012') ORDER BY CODIGO_CTE")),
+              QStringList({QStringLiteral("1011||100"), QStringLiteral("1012|2|200")}));
+    EXPECT_EQ(value(QStringLiteral("SELECT PRE_ENCERRADO FROM KORVA_MAN.ORDEM_SERVICO "
+                                   "WHERE NUMERO_ORDEM_SERVICO = 2"))
+                  .toString(),
+              QStringLiteral("1"));
+    EXPECT_EQ(text(orders(), "SITUACAO"), QStringLiteral("P"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The service-order screens' main paths on each backend, on the fixture's plant. The server's
 // clock is real on PostgreSQL: every date range is set here, never taken from "today".
 
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Grids.h"
@@ -97,6 +98,20 @@ protected:
                                     "WHERE NUMERO_ORDEM_SERVICO = %2")
                          .arg(column)
                          .arg(number));
+    }
+
+    // The order's stored columns that its closing and pre-closing write, and the situation
+    // the database reports, to compare before and after.
+    QString orderRow(int number)
+    {
+        return rows(QStringLiteral(
+                        "SELECT NUMERO_ORDEM_SERVICO, PRE_ENCERRADO, USUARIO_PRE_ENCERRA, "
+                        "TO_CHAR(DATA_PRE_ENCERRAMENTO, 'YYYY-MM-DD HH24:MI:SS'), "
+                        "TO_CHAR(DATA_ENCERRAMENTO, 'YYYY-MM-DD HH24:MI:SS'), USUARIO_ENCERRA, "
+                        "OBSERVACAO, KORVA_MAN.SITUACAO_OS(SEQUENCIAL_ORDEM_SERVICO) "
+                        "FROM KORVA_MAN.ORDEM_SERVICO WHERE NUMERO_ORDEM_SERVICO = %1")
+                        .arg(number))
+            .join(u'\n');
     }
 
     void expectNoMessages()
@@ -357,6 +372,89 @@ TEST_P(ServiceOrderServerTest, NewRiskGetsTheHighestCodePlusOne)
                                   "FROM KORVA_MAN.RISCO_SERVICO_OS ORDER BY 1")),
               QStringList({"1|1|BAIXO", "2|2|MEDIO", "3|7|ALTO", "4|8|CRITICO"}));
     expectNoMessages();
+}
+
+// ---- pre-closing ---------------------------------------------------------------------------
+
+TEST_P(ServiceOrderServerTest, PreClosingStoresAtOnceAndItsCancelShowsTheDatabasesSituation)
+{
+    TF_Ordem_Servico &list = listPlant();
+    db::Query &orders = *list.Q_Ordem_Servico;
+    ASSERT_TRUE(orders.Locate(QStringLiteral("NUMERO_ORDEM_SERVICO"), 2, 0));
+    ASSERT_TRUE(list.b_PreEncerrar->isEnabled());
+
+    const QDateTime before = value(QStringLiteral("SELECT SYSDATE FROM DUAL")).toDateTime();
+    dialogs.answer({ui::mrNo, ui::mrYes});
+    list.b_PreEncerrar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("Deseja fazer transferência de "
+                                                           "equipamento?"),
+                                            QStringLiteral("Pré-Encerrar Ordem Serviço? ")}));
+    EXPECT_EQ(stored(2, QStringLiteral("PRE_ENCERRADO")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(stored(2, QStringLiteral("USUARIO_PRE_ENCERRA")).toString(), QStringLiteral("DEMO"));
+    const QDateTime at = stored(2, QStringLiteral("DATA_PRE_ENCERRAMENTO")).toDateTime();
+    EXPECT_GE(at.secsTo(before), -120) << "the server's date, not another one";
+    EXPECT_LE(at.secsTo(before), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT KORVA_MAN.SITUACAO_OS(2) FROM DUAL")).toString(),
+              QStringLiteral("P"));
+    EXPECT_EQ(cell(2, QStringLiteral("Situação")), QStringLiteral("Pré-Encerrada"));
+    EXPECT_FALSE(orders.updatesPending());
+    EXPECT_EQ(orders.fieldByName(QStringLiteral("NUMERO_ORDEM_SERVICO")).asInteger(), 2)
+        << "the list stays on the order";
+
+    // Again on the same order: the transfer question first, then the cancel.
+    dialogs.clear();
+    dialogs.answer({ui::mrNo, ui::mrYes});
+    list.b_PreEncerrar->click();
+    EXPECT_EQ(dialogs.texts(),
+              QStringList({QStringLiteral("Deseja fazer transferência de equipamento?"),
+                           QStringLiteral("Ordem Serviço pré-encerrada!\n\rDeseja cancelar o "
+                                          "pré-encerramento?")}));
+    EXPECT_EQ(stored(2, QStringLiteral("PRE_ENCERRADO")).toString(), QStringLiteral("0"));
+    // Work was booked on order 2: the database reports it open again.
+    EXPECT_EQ(orders.fieldByName(QStringLiteral("SITUACAO")).asString(), QStringLiteral("A"));
+    EXPECT_EQ(cell(2, QStringLiteral("Situação")), QStringLiteral("Aberta"));
+    EXPECT_FALSE(orders.updatesPending());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// A statement failing anywhere in a pre-closing or its cancel leaves the order, and the row
+// the list shows, as they were.
+TEST_P(ServiceOrderServerTest, PreClosingAndItsCancelAreAllOrNothingAtEveryStatement)
+{
+    db::Database &moduleDatabase = db::Database::byName(db::DataBaseName);
+    for (const bool cancelling : {false, true}) {
+        SCOPED_TRACE(cancelling ? "cancel" : "pre-closing");
+        execute(QStringLiteral("UPDATE KORVA_MAN.ORDEM_SERVICO SET PRE_ENCERRADO = '%1' "
+                               "WHERE NUMERO_ORDEM_SERVICO = 2")
+                    .arg(cancelling ? QStringLiteral("1") : QStringLiteral("0")));
+        int failures = 0;
+        for (int n = 1; n < 40; ++n) {
+            SCOPED_TRACE(n);
+            TF_Ordem_Servico &list = listPlant();
+            db::Query &orders = *list.Q_Ordem_Servico;
+            ASSERT_TRUE(orders.Locate(QStringLiteral("NUMERO_ORDEM_SERVICO"), 2, 0));
+            const QString storedBefore = orderRow(2);
+            const QString shownBefore = orders.fieldByName(QStringLiteral("SITUACAO")).asString();
+            errors.clear();
+            dialogs.answer({ui::mrNo, ui::mrYes});
+            moduleDatabase.failStatement(n);
+            list.b_PreEncerrar->click();
+            const bool reached = !moduleDatabase.statementFaultPending();
+            moduleDatabase.clearStatementFault();
+            if (!reached) {
+                // The action ran fewer statements: it is whole.
+                ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+                EXPECT_NE(orderRow(2), storedBefore);
+                break;
+            }
+            ++failures;
+            EXPECT_EQ(errors.size(), 1);
+            EXPECT_EQ(orderRow(2), storedBefore);
+            EXPECT_EQ(orders.fieldByName(QStringLiteral("SITUACAO")).asString(), shownBefore);
+            EXPECT_FALSE(orders.updatesPending());
+        }
+        EXPECT_GE(failures, cancelling ? 3 : 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ServiceOrderServerTest, ::testing::ValuesIn(allBackends()),
