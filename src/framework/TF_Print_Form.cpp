@@ -1,8 +1,13 @@
 #include "framework/TF_Print_Form.h"
 
 #include "framework/Printing.h"
+#include "framework/SpreadsheetOpener.h"
 #include "framework/TF_Preview.h"
+#include "platform/db/DayCount.h"
+#include "platform/db/Query.h"
+#include "platform/db/ValueText.h"
 #include "platform/report/Render.h"
+#include "platform/sheet/SheetWriter.h"
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
@@ -130,10 +135,49 @@ bool TF_Print_Form5::exportar_pdf(report::Report &ppRelatorio, const QString &ca
     return true;
 }
 
-void TF_Print_Form5::exportar_excel2(db::Query *, const QString &)
+void TF_Print_Form5::exportar_excel2(db::Query *Q_Registro, const QString &caminho)
 {
-    throw std::runtime_error("A exportação do relatório para planilha ainda não está "
-                             "disponível neste módulo.");
+    // The print base's writer is the legacy format; a name ending in .xlsx gets the newer one.
+    const sheet::SheetFormat format = caminho.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)
+                                          ? sheet::SheetFormat::Xlsx
+                                          : sheet::SheetFormat::Xls;
+    try {
+        std::unique_ptr<sheet::SheetWriter> XLS =
+            sheet::createSheetWriter(format, caminho, QStringLiteral("Relatório"));
+        if (Q_Registro && Q_Registro->isOpen()) {
+            const std::vector<db::ColumnInfo> &columns = Q_Registro->columns();
+            for (int c = 0; c < int(columns.size()); ++c)
+                XLS->writeText(0, c, columns[size_t(c)].name);
+            for (int row = 0; row < Q_Registro->recordCount(); ++row)
+                for (int c = 0; c < int(columns.size()); ++c) {
+                    const QVariant value = Q_Registro->value(row, c);
+                    if (value.isNull())
+                        continue;
+                    switch (columns[size_t(c)].type) {
+                    case db::FieldType::Float:
+                    case db::FieldType::Integer:
+                        XLS->writeNumber(row + 1, c, value.toDouble());
+                        break;
+                    case db::FieldType::DateTime:
+                        XLS->writeDate(row + 1, c, db::toDayCount(value.toDateTime()));
+                        break;
+                    default:
+                        XLS->writeText(row + 1, c, db::displayText(value));
+                        break;
+                    }
+                }
+        }
+        XLS->save();
+    } catch (const std::exception &) {
+        ui::MessageDlg(QStringLiteral("Erro ao Gerar Arquivo! Por favor verifique se esta "
+                                      "instalado o programa: Office ou OpenOffice."),
+                       ui::MsgDlgType::Information, ui::MsgDlgButton::Ok);
+        return;
+    }
+    if (ui::MessageDlg(QStringLiteral("Exportação concluída! \nDeseja visualizar a planilha?"),
+                       ui::MsgDlgType::Confirmation, ui::MsgDlgButton::Yes | ui::MsgDlgButton::No)
+        == ui::mrYes)
+        openSpreadsheet(caminho);
 }
 
 // ---------------------------------------------------------------------------------------

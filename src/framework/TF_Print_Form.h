@@ -72,8 +72,9 @@ public:
     // Asks before replacing an existing file; then writes the report to the PDF file without
     // a print dialog and says so. False when the user kept the existing file.
     bool exportar_pdf(report::Report &ppRelatorio, const QString &caminho);
-    // The rows to a worksheet: the spreadsheet writers are not part of the module yet, so this
-    // raises an error saying so.
+    // The rows to the worksheet "Relatório" of `caminho` (.xls; .xlsx when the name ends so):
+    // the field names in the first row, then a row per record with typed cells. Asks to show
+    // the file afterwards; a failure to write says so and does nothing else.
     void exportar_excel2(db::Query *Q_Registro, const QString &caminho);
 };
 

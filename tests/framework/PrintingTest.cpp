@@ -10,6 +10,7 @@
 #include "platform/ui/Grids.h"
 #include "PdfFiles.h"
 #include "PrintCapture.h"
+#include "SheetReader.h"
 #include "WindowShot.h"
 
 #include <QComboBox>
@@ -439,12 +440,35 @@ TEST_F(Printing, ExportWritesThePdfAndAsksBeforeReplacingAFile)
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
     EXPECT_EQ(test::pdfInfo(pdf).pages, 1);
 
-    // The worksheet export is not part of the module yet, and says so.
+    // The worksheet, in the format the name asks for: the field names, then the rows with
+    // typed cells.
+    for (const QString &extension : {QStringLiteral(".xls"), QStringLiteral(".xlsx")}) {
+        SCOPED_TRACE(extension.toStdString());
+        dialogs.clear();
+        dialogs.answer({ui::mrNo}); // not opened
+        save(base + extension, 0);
+        EXPECT_EQ(dialogs.texts(),
+                  QStringList{"Exportação concluída! \nDeseja visualizar a planilha?"});
+        const test::SheetContents sheet = test::readSheet(base + extension);
+        EXPECT_EQ(sheet.sheetNames, QStringList{"Relatório"});
+        std::vector<test::SheetCell> firstRows;
+        for (const test::SheetCell &cell : sheet.cells)
+            if (cell.row <= 1)
+                firstRows.push_back(cell);
+        const std::vector<test::SheetCell> expected = {
+            {0, 0, "text", "CODIGO"},   {0, 1, "text", "DESCRICAO"},
+            {0, 2, "text", "VALOR"},    {0, 3, "text", "DATA_CADASTRO"},
+            {1, 0, "number", "1"},      {1, 1, "text", "Bomba centrífuga"},
+            {1, 2, "number", "1250.5"}, {1, 3, "date", "2026-01-10T00:00:00"}};
+        EXPECT_EQ(firstRows, expected);
+        EXPECT_EQ(sheet.cells.size(), 4u * 6);
+    }
+
+    // A file that cannot be written says so and nothing else.
     dialogs.clear();
-    save(base, 0);
-    ASSERT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.texts().front().contains("planilha")) << dialogs.texts().front().toStdString();
-    EXPECT_FALSE(QFile::exists(base));
+    save(dir.file(QStringLiteral("no/such/folder/itens")), 0);
+    EXPECT_EQ(dialogs.texts(), QStringList{"Erro ao Gerar Arquivo! Por favor verifique se esta "
+                                           "instalado o programa: Office ou OpenOffice."});
 }
 
 } // namespace

@@ -30,7 +30,7 @@ struct PlacedItem
     QColor background;
     QImage image;
     double penWidth = 0.2;
-    double lineHeight = 0; // Text: millimetres between lines
+    double lineHeight = 0; // Text of several lines (a memo's): millimetres between them
 
     QString text() const { return lines.join(u'\n'); }
 };

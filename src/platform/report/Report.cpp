@@ -550,8 +550,6 @@ private:
                 break;
             }
             }
-            if (item.kind == PlacedItem::Kind::Text && item.lineHeight == 0)
-                item.lineHeight = lineHeight(e.font);
             p.items.push_back(std::move(item));
         }
         return p;

@@ -1,6 +1,7 @@
 #include "platform/report/TextMetrics.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QTextLayout>
 
 #include <cmath>
@@ -18,7 +19,15 @@ QFont deviceFont(const QFont &font)
 
 double lineHeight(const QFont &font)
 {
-    return QFontMetricsF(deviceFont(font)).lineSpacing() / UnitsPerMm;
+    // Asked for every text of every band: the metrics of a font are looked up once.
+    static QHash<QString, double> heights;
+    const QString key = font.key();
+    const auto known = heights.constFind(key);
+    if (known != heights.constEnd())
+        return *known;
+    const double height = QFontMetricsF(deviceFont(font)).lineSpacing() / UnitsPerMm;
+    heights.insert(key, height);
+    return height;
 }
 
 QStringList wrapText(const QString &text, const QFont &font, double width)
