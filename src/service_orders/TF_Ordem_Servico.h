@@ -56,6 +56,12 @@ public:
     void btnExportaExcelClick();
     void B_GraficoClick();
 
+    // Printing the ticked orders (TF_Ordem_ServicoPrint.cpp): the sheets of every ticked row
+    // the grid shows, or the attachment window at the first one whose equipment has files.
+    void imprimirOrdemServico();
+    // Empties key 1 and stores the ticked orders the grid shows; false when none is ticked.
+    bool storeTickedOrders();
+
     db::Query *Q_Ordem_Servico = nullptr;
     db::UpdateSql UpdateSQL_Ordem_Servico;
     ui::DataSource *DS_Ordem_Servico = nullptr;
@@ -113,6 +119,7 @@ private:
     enum class Tick { All, None, Invert };
     void connectActions();
     void setTicks(Tick tick);
+    void connectPrint();
     void setSituation(const QString &situation); // the displayed code and its caption
 
     bool storingAtOnce_ = false;
