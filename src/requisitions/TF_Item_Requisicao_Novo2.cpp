@@ -25,6 +25,7 @@
 #include <QLineEdit>
 
 #include <cmath>
+#include <utility>
 #include <stdexcept>
 
 namespace korva::requisitions {
@@ -396,7 +397,7 @@ void TF_Item_Requisicao_Novo2::formActivate()
 {
     TF_DetailGrid2::formActivate();
     const QString atendida = atendidaOf(Q_Requisicao_);
-    if (atendida != QLatin1String("Não")) {
+    if (atendida != QStringLiteral("Não")) {
         for (ui::DBEdit *edit : findChildren<ui::DBEdit *>())
             edit->setReadOnly(true);
         for (ui::SpeedButton *button : findChildren<ui::SpeedButton *>())
@@ -452,12 +453,14 @@ void TF_Item_Requisicao_Novo2::Grava()
                                                : QVariant());
     codigoAlmoxarifadoAnt = item().fieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).value();
     TF_DetailGrid2::Grava();
+    carryStockroom_ = true;
 }
 
 void TF_Item_Requisicao_Novo2::Novo()
 {
     TF_DetailGrid2::Novo();
-    if (!isEditing(Q_Item_Requisicao_))
+    // Only "&Novo" saves first; an opening for a new item starts without a stockroom.
+    if (!std::exchange(carryStockroom_, false) || !isEditing(Q_Item_Requisicao_))
         return;
     // The next item starts in the stockroom of the previous one.
     setouAlmoxarifado = true;
@@ -843,7 +846,7 @@ void TF_Item_Requisicao_Novo2::verifica_conta_contabil(const QVariant &codigo_em
         b_objeto_custo->setEnabled(false);
         DBEdit3->setReadOnly(true);
     } else if (centro != 0) {
-        if (mayChangeAttended() || atendidaOf(Q_Requisicao_) == QLatin1String("Não")) {
+        if (mayChangeAttended() || atendidaOf(Q_Requisicao_) == QStringLiteral("Não")) {
             b_objeto_custo->setEnabled(true);
             DBEdit3->setReadOnly(false);
         }
@@ -1250,7 +1253,7 @@ void TF_Item_Requisicao_Novo2::Q_Item_RequisicaoBeforePost(db::Query &query)
     }
 
     // 8. Availability, leaving this requisition's own reservation out; exact quantities.
-    if (atendida == QLatin1String("Não")) {
+    if (atendida == QStringLiteral("Não")) {
         const auto figures = openSelect(sql::availabilityForItem(),
                                         {{QStringLiteral("material"), material},
                                          {QStringLiteral("almoxarifado"), stockroom},
@@ -1267,7 +1270,7 @@ void TF_Item_Requisicao_Novo2::Q_Item_RequisicaoBeforePost(db::Query &query)
     }
 
     // 9. Blocked material.
-    if (!(mayChangeAttended() && atendida != QLatin1String("Não")) &&
+    if (!(mayChangeAttended() && atendida != QStringLiteral("Não")) &&
         selectValue(sql::latestBlock(), {{QStringLiteral("material"), material}}).toString() ==
             QLatin1String("B"))
         refuse(QStringLiteral("Não é possível realizar esta operação com um material bloqueado !"),

@@ -167,6 +167,7 @@ private:
 
     QPointer<db::Query> Q_Item_Requisicao_;
     db::Query &Q_Requisicao_;
+    bool carryStockroom_ = false; // the last save was the first half of "&Novo"
 };
 
 } // namespace korva::requisitions
