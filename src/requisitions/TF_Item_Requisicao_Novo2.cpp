@@ -1155,6 +1155,8 @@ void TF_Item_Requisicao_Novo2::Q_Item_RequisicaoNewRecord(db::Query &query)
             objeto = mine->fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).value();
     }
     query.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).setValue(objeto);
+    query.fieldByName(QStringLiteral("Descrição Objeto Custo"))
+        .setValue(selectValue(sql::costObject(), {{QStringLiteral("objeto"), objeto}}));
     query.fieldByName(QStringLiteral("ANO_REQUISICAO")).setValue(headerValue("ANO_REQUISICAO"));
     query.fieldByName(QStringLiteral("NUMERO_REQUISICAO")).setValue(headerValue("NUMERO_REQUISICAO"));
     query.fieldByName(QStringLiteral("QUANTIDADE_APROVADA")).setValue(0);
