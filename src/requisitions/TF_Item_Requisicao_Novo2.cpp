@@ -419,6 +419,15 @@ void TF_Item_Requisicao_Novo2::formActivate()
                                              : static_cast<QWidget *>(DBEdit3);
 }
 
+void TF_Item_Requisicao_Novo2::formClose()
+{
+    TF_DetailGrid2::formClose();
+    // The next opening starts afresh, as a newly created window would.
+    carryStockroom_ = false;
+    setouAlmoxarifado = false;
+    codigoAlmoxarifado.clear();
+}
+
 bool TF_Item_Requisicao_Novo2::formKeyPress(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::NoModifier) {
