@@ -3,6 +3,7 @@
 #include "module/U_KORVA.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/FormatFloat.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/Guard.h"
 #include "requisitions/TF_PesquisaMaterialStatements.h"
@@ -11,9 +12,31 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace korva::requisitions {
+
+namespace {
+
+// The box layout, at any depth under `layout`, that holds `widget` itself.
+QBoxLayout *layoutHolding(QLayout *layout, QWidget *widget)
+{
+    if (!layout)
+        return nullptr;
+    if (auto *box = qobject_cast<QBoxLayout *>(layout); box && box->indexOf(widget) >= 0)
+        return box;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        QLayout *inner = item->layout() ? item->layout()
+                                        : (item->widget() ? item->widget()->layout() : nullptr);
+        if (QBoxLayout *found = layoutHolding(inner, widget))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 TF_PesquisaMaterial::TF_PesquisaMaterial(QWidget *parent)
     : TF_PesquisaGlobal2(parent)
@@ -36,16 +59,17 @@ TF_PesquisaMaterial::TF_PesquisaMaterial(QWidget *parent)
     DBGrid2->addColumn(QStringLiteral("ESTOQUE_DISPONIVEL"), QStringLiteral("Disponível"), 110)
         .setDisplayText([](const QVariant &value) {
             return value.isNull() ? QString()
-                                  : QLocale(QLocale::Portuguese, QLocale::Brazil)
-                                        .toString(value.toDouble(), 'f', 3);
+                                  : ui::FormatFloat(QStringLiteral(",0.000"), value.toDouble());
         });
     DBGrid2->setMinimumHeight(120);
     DBGrid2->setMaximumHeight(170);
     box->addWidget(DBGrid2);
-    if (auto *layout = qobject_cast<QBoxLayout *>(DBGrid1->parentWidget()->layout())) {
-        const int at = layout->indexOf(DBGrid1);
-        layout->insertWidget(at < 0 ? layout->count() : at + 1, GroupBox1);
-    }
+    // Right under the materials, above the dialog's buttons.
+    if (QBoxLayout *layout = layoutHolding(this->layout(), DBGrid1))
+        layout->insertWidget(layout->indexOf(DBGrid1) + 1, GroupBox1);
+    else if (auto *own = qobject_cast<QBoxLayout *>(this->layout()))
+        own->addWidget(GroupBox1);
+    resize(width(), std::max(height(), 560));
 
     // Every move of the main grid refreshes the stock; a click on a stock row confirms.
     connect(Query, &db::Query::currentChanged, this, [this] {

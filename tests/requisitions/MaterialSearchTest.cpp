@@ -35,7 +35,9 @@ protected:
                     *seen << text(stock, "CODIGO_ALMOXARIFADO") + u'|' +
                                  text(stock, "ESTOQUE_DISPONIVEL");
                 stock.first();
-                EXPECT_FALSE(saveWindowShot(shown, QStringLiteral("F_PesquisaMaterial")).isEmpty());
+                if (seen->size() > 1) { // the look with more than one stockroom
+                    EXPECT_FALSE(saveWindowShot(shown, QStringLiteral("F_PesquisaMaterial")).isEmpty());
+                }
             }
             search.B_OK->click();
         });
