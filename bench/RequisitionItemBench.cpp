@@ -6,8 +6,8 @@
 //   build/bench/requisition_item_bench [--gtest_filter=*Sqlite*]
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
-#include "requisitions/TF_Item_Requisicao_Novo2.h"
 #include "RequisitionFixture.h"
+#include "requisitions/TF_Item_Requisicao_Novo2.h"
 #include "StatementLog.h"
 
 #include <QElapsedTimer>
@@ -38,15 +38,17 @@ protected:
                                    "CODIGO_ALMOXARIFADO) VALUES (%1, 'PECA %1', 'PECA %1', 'PC', "
                                    "1, 1, 1)")
                         .arg(material));
-            execute(QStringLiteral("INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_MATERIAL, "
-                                   "CODIGO_ALMOXARIFADO, CODIGO_UNIDADE_MEDIDA) VALUES (%1, 1, 'PC')")
-                        .arg(material));
-            execute(QStringLiteral("INSERT INTO KORVA_MAT.CONTA_CORRENTE_ESTOQUE "
-                                   "(ID_CONTA_CORRENTE_ESTOQUE, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, "
-                                   "DATA_SALDO, OPERACAO, ESPECIE, QUANTIDADE, VALOR_TOTAL) VALUES "
-                                   "(KORVA_MAT.SQ_CONTA_CORRENTE_ESTOQUE.NEXTVAL, %1, 1, "
-                                   "TO_DATE('2026-03-01', 'YYYY-MM-DD'), 'E', 'NFE', 100, 500)")
-                        .arg(material));
+            execute(
+                QStringLiteral("INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_MATERIAL, "
+                               "CODIGO_ALMOXARIFADO, CODIGO_UNIDADE_MEDIDA) VALUES (%1, 1, 'PC')")
+                    .arg(material));
+            execute(
+                QStringLiteral("INSERT INTO KORVA_MAT.CONTA_CORRENTE_ESTOQUE "
+                               "(ID_CONTA_CORRENTE_ESTOQUE, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, "
+                               "DATA_SALDO, OPERACAO, ESPECIE, QUANTIDADE, VALOR_TOTAL) VALUES "
+                               "(KORVA_MAT.SQ_CONTA_CORRENTE_ESTOQUE.NEXTVAL, %1, 1, "
+                               "TO_DATE('2026-03-01', 'YYYY-MM-DD'), 'E', 'NFE', 100, 500)")
+                    .arg(material));
         }
     }
 };
@@ -72,10 +74,9 @@ TEST_P(RequisitionItemBench, TwoHundredItemsOfOneRequisition)
     }
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     ASSERT_EQ(storedItems().size(), itemCount);
-    std::printf("%s: %d items in %.0f ms, %.2f ms per item", GetParam() == BackendKind::Sqlite
-                                                                ? "SQLite"
-                                                                : "PostgreSQL",
-                itemCount, ms, ms / itemCount);
+    std::printf("%s: %d items in %.0f ms, %.2f ms per item",
+                GetParam() == BackendKind::Sqlite ? "SQLite" : "PostgreSQL", itemCount, ms,
+                ms / itemCount);
     if (log)
         std::printf(", %.1f statements per item", double(log->statements().size()) / itemCount);
     std::printf("\n");

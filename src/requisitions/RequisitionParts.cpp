@@ -16,8 +16,8 @@ namespace korva::requisitions {
 
 bool isEditing(const db::Query *query)
 {
-    return query && (query->state() == db::DatasetState::Edit ||
-                     query->state() == db::DatasetState::Insert);
+    return query &&
+           (query->state() == db::DatasetState::Edit || query->state() == db::DatasetState::Insert);
 }
 
 void focusField(QWidget *control)

@@ -72,7 +72,8 @@ TF_Consulta_Estoque::TF_Consulta_Estoque(QWidget *parent)
     DBGrid1->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Endereçamento"), digit * 18);
     DBGrid1->addColumn(QStringLiteral("ESTOQUE"), QStringLiteral("Quantidade"), digit * 12)
         .setDisplayText([](const QVariant &value) {
-            return value.isNull() ? QString() : ui::FormatFloat(QStringLiteral("0.00"), value.toDouble());
+            return value.isNull() ? QString()
+                                  : ui::FormatFloat(QStringLiteral("0.00"), value.toDouble());
         });
     DBGrid1->addColumn(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("Und"), digit * 5);
     contentLayout()->addWidget(DBGrid1, 1);
@@ -80,12 +81,15 @@ TF_Consulta_Estoque::TF_Consulta_Estoque(QWidget *parent)
     GroupBox1 = new QGroupBox(QStringLiteral("Informações"), clientArea());
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto *grid = new QGridLayout(GroupBox1);
-    const QStringList captions = {
-        QStringLiteral("Custo Médio"),     QStringLiteral("Saldo"),
-        QStringLiteral("Consumo Médio por semana"), QStringLiteral("Cobertura semanas"),
-        QStringLiteral("Classificação XYZ"), QStringLiteral("Período Utilização"),
-        QStringLiteral("Identificação"),   QStringLiteral("Família"),
-        QStringLiteral("Grupo")};
+    const QStringList captions = {QStringLiteral("Custo Médio"),
+                                  QStringLiteral("Saldo"),
+                                  QStringLiteral("Consumo Médio por semana"),
+                                  QStringLiteral("Cobertura semanas"),
+                                  QStringLiteral("Classificação XYZ"),
+                                  QStringLiteral("Período Utilização"),
+                                  QStringLiteral("Identificação"),
+                                  QStringLiteral("Família"),
+                                  QStringLiteral("Grupo")};
     for (int i = 0; i < captions.size(); ++i) {
         auto *value = new QLabel(GroupBox1);
         value->setFont(bold);
@@ -141,7 +145,8 @@ void TF_Consulta_Estoque::NumEdit1Exit()
         for (db::Query *query : {Q_Almoxarifado.get(), Q_Informacoes.get()}) {
             query->close();
             query->paramByName(QStringLiteral("Material")).setValue(material);
-            query->paramByName(QStringLiteral("Empresa")).setValue(company.isNull() ? QVariant(0) : company);
+            query->paramByName(QStringLiteral("Empresa"))
+                .setValue(company.isNull() ? QVariant(0) : company);
             query->Open();
         }
     }
@@ -163,7 +168,8 @@ void TF_Consulta_Estoque::showFigures()
 {
     const bool row = Q_Informacoes->isOpen() && !Q_Informacoes->isEmpty();
     const auto field = [&](const char *name) {
-        return row ? Q_Informacoes->fieldByName(QString::fromLatin1(name)) : std::optional<db::Field>();
+        return row ? Q_Informacoes->fieldByName(QString::fromLatin1(name))
+                   : std::optional<db::Field>();
     };
     const auto number = [&](const char *name, const QString &mask) {
         const std::optional<db::Field> f = field(name);
@@ -173,16 +179,15 @@ void TF_Consulta_Estoque::showFigures()
         const std::optional<db::Field> f = field(name);
         return f ? f->asString() : QString();
     };
-    const QStringList values = {
-        number("CUSTO_MEDIO", QStringLiteral("###,##0.000000")),
-        number("ESTOQUE_ATUAL", QStringLiteral("0.00")),
-        number("CONSUMO_MEDIO", QStringLiteral("0.00")),
-        row ? QString::number(cobertura(), 'g', 10) : QString(),
-        text("XYZ"),
-        text("PERIODO_UTILIZACAO"),
-        text("IDENTIFICACAO"),
-        text("FAMILIA"),
-        text("GRUPO")};
+    const QStringList values = {number("CUSTO_MEDIO", QStringLiteral("###,##0.000000")),
+                                number("ESTOQUE_ATUAL", QStringLiteral("0.00")),
+                                number("CONSUMO_MEDIO", QStringLiteral("0.00")),
+                                row ? QString::number(cobertura(), 'g', 10) : QString(),
+                                text("XYZ"),
+                                text("PERIODO_UTILIZACAO"),
+                                text("IDENTIFICACAO"),
+                                text("FAMILIA"),
+                                text("GRUPO")};
     for (int i = 0; i < figures_.size(); ++i)
         figures_[i].second->setText(values.value(i));
 }
@@ -235,7 +240,9 @@ TF_Grafico_Distribuicao_Estoque::TF_Grafico_Distribuicao_Estoque(db::Query &Q_Al
     Series1 = new QPieSeries(chart);
     // A stockroom with nothing (or less than nothing) has no slice to show.
     for (int row = 0; row < Q_Almoxarifado.recordCount(); ++row) {
-        const double stock = Q_Almoxarifado.value(row, Q_Almoxarifado.fieldIndex(QStringLiteral("ESTOQUE"))).toDouble();
+        const double stock =
+            Q_Almoxarifado.value(row, Q_Almoxarifado.fieldIndex(QStringLiteral("ESTOQUE")))
+                .toDouble();
         const QString name =
             Q_Almoxarifado.value(row, Q_Almoxarifado.fieldIndex(QStringLiteral("NOME"))).toString();
         if (stock > 0)

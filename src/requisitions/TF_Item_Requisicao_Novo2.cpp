@@ -13,8 +13,8 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Messages.h"
 #include "requisitions/RequisitionParts.h"
-#include "requisitions/TF_PesquisaMaterial.h"
 #include "requisitions/TF_Item_Requisicao_Novo2Statements.h"
+#include "requisitions/TF_PesquisaMaterial.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,8 +25,8 @@
 #include <QLineEdit>
 
 #include <cmath>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 namespace korva::requisitions {
 
@@ -128,14 +128,15 @@ TF_Item_Requisicao_Novo2::TF_Item_Requisicao_Novo2(ui::DataSource &DS_Item_Requi
     Label7 = codeRow(QStringLiteral("Funcionário"), Edit1, b_Funcionario, Label6);
     Label7->setObjectName(QStringLiteral("Label7"));
 
-    DBEdit1 = boundEdit(fields, QStringLiteral("DBEdit1"), source, QStringLiteral("CODIGO_MATERIAL"));
+    DBEdit1 =
+        boundEdit(fields, QStringLiteral("DBEdit1"), source, QStringLiteral("CODIGO_MATERIAL"));
     b_material = searchButton(fields, QStringLiteral("b_material"),
                               QStringLiteral("Pesquisa o material (F3)"));
     DBText1 = display(QStringLiteral("DBText1"), QStringLiteral("Nome Material"));
     codeRow(QStringLiteral("&Material"), DBEdit1, b_material, DBText1);
 
-    DBEdit4 = boundEdit(fields, QStringLiteral("DBEdit4"), source,
-                        QStringLiteral("CODIGO_ALMOXARIFADO"));
+    DBEdit4 =
+        boundEdit(fields, QStringLiteral("DBEdit4"), source, QStringLiteral("CODIGO_ALMOXARIFADO"));
     b_almoxarifado = searchButton(fields, QStringLiteral("b_almoxarifado"),
                                   QStringLiteral("Pesquisa o almoxarifado (F3)"));
     DBText3 = display(QStringLiteral("DBText3"), QStringLiteral("Descricao Almoxarifado"));
@@ -148,7 +149,8 @@ TF_Item_Requisicao_Novo2::TF_Item_Requisicao_Novo2(ui::DataSource &DS_Item_Requi
     pnlEquipamento->setObjectName(QStringLiteral("pnlEquipamento"));
     auto *assetLine = new QHBoxLayout(pnlEquipamento);
     assetLine->setContentsMargins(0, 0, 0, 0);
-    edtBem = boundEdit(pnlEquipamento, QStringLiteral("edtBem"), source, QStringLiteral("CODIGO_BEM"));
+    edtBem =
+        boundEdit(pnlEquipamento, QStringLiteral("edtBem"), source, QStringLiteral("CODIGO_BEM"));
     b_equipamento = searchButton(pnlEquipamento, QStringLiteral("b_equipamento"),
                                  QStringLiteral("Pesquisa o bem (F3)"));
     DBText7 = boundEdit(pnlEquipamento, QStringLiteral("DBText7"), source,
@@ -160,22 +162,23 @@ TF_Item_Requisicao_Novo2::TF_Item_Requisicao_Novo2(ui::DataSource &DS_Item_Requi
     assetLine->addWidget(DBText7, 1);
     grid->addWidget(pnlEquipamento, row++, 0, 1, 6);
 
-    DBEdit5 = boundEdit(fields, QStringLiteral("DBEdit5"), source, QStringLiteral("CODIGO_EMPENHO"));
+    DBEdit5 =
+        boundEdit(fields, QStringLiteral("DBEdit5"), source, QStringLiteral("CODIGO_EMPENHO"));
     SpeedButton1 = searchButton(fields, QStringLiteral("SpeedButton1"),
                                 QStringLiteral("Pesquisa a conta (F3)"));
     DBText6 = display(QStringLiteral("DBText6"), QStringLiteral("DESCRICAO_EMPENHO"));
     Label8 = codeRow(QStringLiteral("Empenho"), DBEdit5, SpeedButton1, DBText6);
     Label8->setObjectName(QStringLiteral("Label8"));
 
-    DBEdit3 = boundEdit(fields, QStringLiteral("DBEdit3"), source,
-                        QStringLiteral("CODIGO_OBJETO_CUSTO"));
+    DBEdit3 =
+        boundEdit(fields, QStringLiteral("DBEdit3"), source, QStringLiteral("CODIGO_OBJETO_CUSTO"));
     b_objeto_custo = searchButton(fields, QStringLiteral("b_objeto_custo"),
                                   QStringLiteral("Pesquisa o objeto de custo (F3)"));
     DBText2 = display(QStringLiteral("DBText2"), QStringLiteral("Descrição Objeto Custo"));
     codeRow(QStringLiteral("&Objeto de Custo"), DBEdit3, b_objeto_custo, DBText2);
 
-    DBEdit2 = boundEdit(fields, QStringLiteral("DBEdit2"), source,
-                        QStringLiteral("QUANTIDADE_DIGITADA"));
+    DBEdit2 =
+        boundEdit(fields, QStringLiteral("DBEdit2"), source, QStringLiteral("QUANTIDADE_DIGITADA"));
     DBEdit11 = boundEdit(fields, QStringLiteral("DBEdit11"), source,
                          QStringLiteral("CODIGO_UNIDADE_DIGITADA"));
     DBEdit11->setMaxLength(6);
@@ -200,19 +203,27 @@ TF_Item_Requisicao_Novo2::TF_Item_Requisicao_Novo2(ui::DataSource &DS_Item_Requi
     DBText16 = figureLabel(QStringLiteral("DBText16"));
     DBText17 = figureLabel(QStringLiteral("DBText17"));
     DBText18 = figureLabel(QStringLiteral("DBText18"));
-    grid->addWidget(new QLabel(QStringLiteral("Quantidade Principal"), fields), row, 0);
-    grid->addWidget(DBText4, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Usuário"), fields), row, 3);
-    grid->addWidget(DBText18, row++, 4);
-    grid->addWidget(new QLabel(QStringLiteral("Valor Unitário"), fields), row, 0);
-    grid->addWidget(DBText16, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Valor Total"), fields), row, 3);
-    grid->addWidget(DBText17, row++, 4);
+    // The computed figures, two pairs of caption and value per line.
+    auto *figuresGrid = new QGridLayout;
+    figuresGrid->setHorizontalSpacing(12);
+    const std::pair<QString, QLabel *> computed[] = {
+        {QStringLiteral("Quantidade Principal"), DBText4},
+        {QStringLiteral("Usuário"), DBText18},
+        {QStringLiteral("Valor Unitário"), DBText16},
+        {QStringLiteral("Valor Total"), DBText17}};
+    for (int i = 0; i < 4; ++i) {
+        figuresGrid->addWidget(new QLabel(computed[i].first, fields), i / 2, (i % 2) * 2);
+        figuresGrid->addWidget(computed[i].second, i / 2, (i % 2) * 2 + 1);
+    }
+    figuresGrid->setColumnMinimumWidth(1, fontMetrics().horizontalAdvance(QLatin1Char('0')) * 16);
+    figuresGrid->setColumnStretch(4, 1);
+    grid->addLayout(figuresGrid, row++, 0, 1, 6);
     grid->setColumnStretch(3, 1);
     contentLayout()->addWidget(fields);
 
     // The two panels of figures, side by side; a hint covers a panel until its keys are typed.
-    auto figures = [&](QGroupBox *box, QLabel *&cover, const QList<std::pair<QString, QLabel **>> &lines) {
+    auto figures = [&](QGroupBox *box, QLabel *&cover,
+                       const QList<std::pair<QString, QLabel **>> &lines) {
         auto *layout = new QGridLayout(box);
         int line = 0;
         for (const auto &[caption, target] : lines) {
@@ -257,16 +268,29 @@ TF_Item_Requisicao_Novo2::TF_Item_Requisicao_Novo2(ui::DataSource &DS_Item_Requi
     DBEdit11->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('W')) * 5);
     Edit1->setFixedWidth(DBEdit1->width());
 
-    connect(Edit1, &QLineEdit::editingFinished, this, [this] {
-        ui::guarded(this, [this] { Edit1Exit(); });
-    });
-    DBEdit1->onExit = [this] { DBEdit1Exit(); };
-    DBEdit4->onExit = [this] { DBEdit4Exit(); };
-    DBEdit2->onExit = [this] { DBEdit2Exit(); };
-    DBEdit11->onExit = [this] { DBEdit11Exit(); };
-    DBEdit3->onExit = [this] { DBEdit3Exit(); };
-    DBEdit5->onExit = [this] { DBEdit5Exit(); };
-    edtBem->onExit = [this] { edtBemExit(); };
+    connect(Edit1, &QLineEdit::editingFinished, this,
+            [this] { ui::guarded(this, [this] { Edit1Exit(); }); });
+    DBEdit1->onExit = [this] {
+        DBEdit1Exit();
+    };
+    DBEdit4->onExit = [this] {
+        DBEdit4Exit();
+    };
+    DBEdit2->onExit = [this] {
+        DBEdit2Exit();
+    };
+    DBEdit11->onExit = [this] {
+        DBEdit11Exit();
+    };
+    DBEdit3->onExit = [this] {
+        DBEdit3Exit();
+    };
+    DBEdit5->onExit = [this] {
+        DBEdit5Exit();
+    };
+    edtBem->onExit = [this] {
+        edtBemExit();
+    };
     ui::onClick(b_Funcionario, [this] { b_FuncionarioClick(); });
     ui::onClick(b_material, [this] { b_materialClick(); });
     ui::onClick(b_almoxarifado, [this] { b_almoxarifadoClick(); });
@@ -333,9 +357,8 @@ void TF_Item_Requisicao_Novo2::onShow(QObject *sender)
     ano = headerValue("ANO_REQUISICAO").toInt();
     const QVariant data = headerValue("DATA");
     mes = data.toDateTime().isValid() ? data.toDateTime().date().month() : 0;
-    GroupBox2->setTitle(QStringLiteral("Cota Consumo %1/%2")
-                            .arg(mes, 2, 10, QLatin1Char('0'))
-                            .arg(ano));
+    GroupBox2->setTitle(
+        QStringLiteral("Cota Consumo %1/%2").arg(mes, 2, 10, QLatin1Char('0')).arg(ano));
     if (query.state() == db::DatasetState::Edit)
         GroupBox2->setVisible(
             query.fieldByName(QStringLiteral("CONTROLA_COTA_CONSUMO")).asFloat() == 1);
@@ -353,9 +376,9 @@ void TF_Item_Requisicao_Novo2::onShow(QObject *sender)
         Edit1Exit();
     }
 
-    for (QWidget *control : {static_cast<QWidget *>(DBEdit1), static_cast<QWidget *>(DBEdit4),
-                             static_cast<QWidget *>(b_material),
-                             static_cast<QWidget *>(b_almoxarifado)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(DBEdit1), static_cast<QWidget *>(DBEdit4),
+          static_cast<QWidget *>(b_material), static_cast<QWidget *>(b_almoxarifado)})
         control->setEnabled(inserting);
     if (!inserting) {
         refreshStockPanel();
@@ -433,8 +456,8 @@ bool TF_Item_Requisicao_Novo2::formKeyPress(QKeyEvent *event)
     if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::NoModifier) {
         QWidget *focus = focusWidget();
         const std::pair<QWidget *, ui::SpeedButton *> pairs[] = {
-            {DBEdit1, b_material}, {DBEdit4, b_almoxarifado}, {DBEdit5, SpeedButton1},
-            {edtBem, b_equipamento}, {Edit1, b_Funcionario}, {DBEdit3, b_objeto_custo},
+            {DBEdit1, b_material},   {DBEdit4, b_almoxarifado}, {DBEdit5, SpeedButton1},
+            {edtBem, b_equipamento}, {Edit1, b_Funcionario},    {DBEdit3, b_objeto_custo},
             {DBEdit11, b_unidade}};
         for (const auto &[edit, button] : pairs) {
             if (focus == edit && button->isEnabled()) {
@@ -458,8 +481,7 @@ void TF_Item_Requisicao_Novo2::Grava()
         !Solicita_Compra())
         ui::abortAction();
     if (AtualizaFuncionario)
-        AtualizaFuncionario(Edit1->isVisible() ? QVariant(Edit1->text().toLongLong())
-                                               : QVariant());
+        AtualizaFuncionario(Edit1->isVisible() ? QVariant(Edit1->text().toLongLong()) : QVariant());
     codigoAlmoxarifadoAnt = item().fieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).value();
     TF_DetailGrid2::Grava();
     carryStockroom_ = true;
@@ -475,7 +497,8 @@ void TF_Item_Requisicao_Novo2::Novo()
     setouAlmoxarifado = true;
     codigoAlmoxarifado = codigoAlmoxarifadoAnt;
     item().fieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).setValue(codigoAlmoxarifado);
-    item().fieldByName(QStringLiteral("Descricao Almoxarifado"))
+    item()
+        .fieldByName(QStringLiteral("Descricao Almoxarifado"))
         .setValue(BuscaValor(QStringLiteral("KORVA_MAT.ALMOXARIFADO"), QStringLiteral("NOME"),
                              QStringLiteral("CODIGO_ALMOXARIFADO"), codigoAlmoxarifado));
     DBEdit1->setEnabled(true);
@@ -491,11 +514,12 @@ bool TF_Item_Requisicao_Novo2::Solicita_Compra()
     focusField(DBEdit1);
     db::Query &query = item();
     const QVariant material = query.fieldByName(QStringLiteral("CODIGO_MATERIAL")).value();
-    const double estoque = selectValue(sql::stockOnHand(),
-                                       {{QStringLiteral("material"), material},
-                                        {QStringLiteral("almoxarifado"),
-                                         query.fieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).value()}})
-                               .toDouble();
+    const double estoque =
+        selectValue(sql::stockOnHand(),
+                    {{QStringLiteral("material"), material},
+                     {QStringLiteral("almoxarifado"),
+                      query.fieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).value()}})
+            .toDouble();
     const double requested = query.fieldByName(QStringLiteral("QUANTIDADE_REQUISITADA")).asFloat();
     if (requested <= estoque)
         return true;
@@ -508,8 +532,8 @@ bool TF_Item_Requisicao_Novo2::Solicita_Compra()
         ui::MsgDlgType::Confirmation, ui::MsgDlgButton::Yes | ui::MsgDlgButton::No);
     if (answer != int(ui::MsgDlgButton::Yes))
         return false;
-    const QVariant requester = selectValue(sql::userEmployee(),
-                                           {{QStringLiteral("usuario"), UsuarioBanco()}});
+    const QVariant requester =
+        selectValue(sql::userEmployee(), {{QStringLiteral("usuario"), UsuarioBanco()}});
     const QVariant costObject = query.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).value();
     if (CriaSolicitacao)
         CriaSolicitacao(material, requested - estoque, costObject,
@@ -524,7 +548,8 @@ bool TF_Item_Requisicao_Novo2::Solicita_Compra()
 
 void TF_Item_Requisicao_Novo2::Edit1Enter()
 {
-    const QVariant mine = selectValue(sql::userEmployee(), {{QStringLiteral("usuario"), UsuarioBanco()}});
+    const QVariant mine =
+        selectValue(sql::userEmployee(), {{QStringLiteral("usuario"), UsuarioBanco()}});
     const QVariant header = headerValue("CODIGO_FUNCIONARIO");
     const bool locked = header.toLongLong() != 0 && header.toLongLong() != mine.toLongLong();
     if (locked) {
@@ -546,7 +571,8 @@ void TF_Item_Requisicao_Novo2::Edit1Exit()
         refuse(QStringLiteral("Funcionário Inexistente !"), ui::MsgDlgType::Error, Edit1);
     Label6->setText(found->fieldByName(QStringLiteral("NOME")).asString());
     if (headerValue("TIPO_REQUISICAO").toString().trimmed() == QLatin1String("F"))
-        item().fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"))
+        item()
+            .fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"))
             .setValue(found->fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).value());
 }
 
@@ -591,10 +617,11 @@ void TF_Item_Requisicao_Novo2::DBEdit1Exit()
     // 3. Availability; without a stockroom it waits for one (the post checks it again).
     const QVariant stockroom = query.fieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).value();
     if (query.state() == db::DatasetState::Insert && !stockroom.isNull()) {
-        const auto figures = openSelect(sql::availability(),
-                                        {{QStringLiteral("material"), material},
-                                         {QStringLiteral("almoxarifado"), stockroom}});
-        const double available = figures->fieldByName(QStringLiteral("ESTOQUE_DISPONIVEL")).asFloat();
+        const auto figures =
+            openSelect(sql::availability(), {{QStringLiteral("material"), material},
+                                             {QStringLiteral("almoxarifado"), stockroom}});
+        const double available =
+            figures->fieldByName(QStringLiteral("ESTOQUE_DISPONIVEL")).asFloat();
         const double stock = figures->fieldByName(QStringLiteral("ESTOQUE_MATERIAL")).asFloat();
         if (available <= 0 &&
             figures->fieldByName(QStringLiteral("PERMITE_ESTOQUE_NEGATIVO")).asFloat() == 0)
@@ -607,7 +634,8 @@ void TF_Item_Requisicao_Novo2::DBEdit1Exit()
     // 4. Default unit: the one with the smallest factor.
     if (query.state() == db::DatasetState::Insert &&
         query.fieldByName(QStringLiteral("CODIGO_UNIDADE_DIGITADA")).asString().isEmpty()) {
-        const QVariant unit = selectValue(sql::materialUnits(), {{QStringLiteral("material"), material}});
+        const QVariant unit =
+            selectValue(sql::materialUnits(), {{QStringLiteral("material"), material}});
         if (!unit.isNull())
             query.fieldByName(QStringLiteral("CODIGO_UNIDADE_DIGITADA")).setValue(unit);
     }
@@ -627,7 +655,8 @@ void TF_Item_Requisicao_Novo2::DBEdit1Exit()
 
     // 6. A group with its own budget code fixes it.
     const auto own = openSelect(sql::groupBudgetCode(), {{QStringLiteral("material"), material}});
-    const bool fixed = !own->isEmpty() && own->fieldByName(QStringLiteral("QUANTOS")).asFloat() == 1;
+    const bool fixed =
+        !own->isEmpty() && own->fieldByName(QStringLiteral("QUANTOS")).asFloat() == 1;
     if (fixed) {
         query.fieldByName(QStringLiteral("CODIGO_EMPENHO"))
             .setValue(own->fieldByName(QStringLiteral("CODIGO_EMPENHO")).value());
@@ -653,16 +682,16 @@ void TF_Item_Requisicao_Novo2::verificaAlmoxarifado(const QVariant &Material,
 {
     if (setouAlmoxarifado)
         return;
-    const auto candidate = openSelect(sql::defaultStockroom(),
-                                      {{QStringLiteral("material"), Material},
-                                       {QStringLiteral("empresa"), company()}});
+    const auto candidate =
+        openSelect(sql::defaultStockroom(), {{QStringLiteral("material"), Material},
+                                             {QStringLiteral("empresa"), company()}});
     if (!candidate->isEmpty() &&
         candidate->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat() == Empresa.toDouble()) {
         codigoAlmoxarifado = candidate->fieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).value();
     } else {
-        codigoAlmoxarifado = selectValue(sql::firstStockroomWithStock(),
-                                         {{QStringLiteral("material"), Material},
-                                          {QStringLiteral("empresa"), company()}});
+        codigoAlmoxarifado =
+            selectValue(sql::firstStockroomWithStock(), {{QStringLiteral("material"), Material},
+                                                         {QStringLiteral("empresa"), company()}});
         if (codigoAlmoxarifado.isNull())
             codigoAlmoxarifado =
                 selectValue(sql::centralStockroom(), {{QStringLiteral("empresa"), Empresa}});
@@ -735,11 +764,12 @@ void TF_Item_Requisicao_Novo2::AtualizaEnderecoAlmoxarifado()
     if (!isEditing(&query))
         return;
     query.fieldByName(QStringLiteral("ENDERECO_ALMOXARIFADO"))
-        .setValue(selectValue(
-            sql::stockroomAddress(),
-            {{QStringLiteral("material"), query.fieldByName(QStringLiteral("CODIGO_MATERIAL")).value()},
-             {QStringLiteral("almoxarifado"),
-              query.fieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).value()}}));
+        .setValue(
+            selectValue(sql::stockroomAddress(),
+                        {{QStringLiteral("material"),
+                          query.fieldByName(QStringLiteral("CODIGO_MATERIAL")).value()},
+                         {QStringLiteral("almoxarifado"),
+                          query.fieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).value()}}));
 }
 
 void TF_Item_Requisicao_Novo2::AtualizaCustoMedio()
@@ -768,8 +798,10 @@ void TF_Item_Requisicao_Novo2::DBEdit2Exit()
     const QVariant converted = selectValue(
         sql::convertedQuantity(),
         {{QStringLiteral("material"), query.fieldByName(QStringLiteral("CODIGO_MATERIAL")).value()},
-         {QStringLiteral("quantidade"), query.fieldByName(QStringLiteral("QUANTIDADE_DIGITADA")).value()},
-         {QStringLiteral("unidade"), query.fieldByName(QStringLiteral("CODIGO_UNIDADE_DIGITADA")).value()}});
+         {QStringLiteral("quantidade"),
+          query.fieldByName(QStringLiteral("QUANTIDADE_DIGITADA")).value()},
+         {QStringLiteral("unidade"),
+          query.fieldByName(QStringLiteral("CODIGO_UNIDADE_DIGITADA")).value()}});
     if (converted.isNull())
         refuse(QStringLiteral("Unidade medida inválida para o material informado !"),
                ui::MsgDlgType::Error, DBEdit2);
@@ -797,7 +829,8 @@ void TF_Item_Requisicao_Novo2::DBEdit3Exit()
     const QVariant objeto = query.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).value();
     const auto found = openSelect(sql::costObject(), {{QStringLiteral("objeto"), objeto}});
     query.fieldByName(QStringLiteral("Descrição Objeto Custo"))
-        .setValue(found->isEmpty() ? QVariant() : found->fieldByName(QStringLiteral("DESCRICAO")).value());
+        .setValue(found->isEmpty() ? QVariant()
+                                   : found->fieldByName(QStringLiteral("DESCRICAO")).value());
     if (!objeto.isNull() &&
         (found->isEmpty() || found->fieldByName(QStringLiteral("ATIVO")).asFloat() == 0))
         refuse(QStringLiteral("Objeto de Custo não esta Ativo!!"), ui::MsgDlgType::Warning,
@@ -841,12 +874,14 @@ void TF_Item_Requisicao_Novo2::verifica_conta_contabil(const QVariant &codigo_em
     Q_ContaContabil->Open();
     if (!isEditing(&query) && !query.isEmpty())
         query.edit();
-    const double centro = Q_ContaContabil->isEmpty()
-                              ? 0
-                              : Q_ContaContabil->fieldByName(QStringLiteral("POSSUI_CENTRO_CUSTO")).asFloat();
-    const double objetos = Q_ContaContabil->isEmpty()
-                               ? 0
-                               : Q_ContaContabil->fieldByName(QStringLiteral("POSSUI_OBJETO_CUSTO")).asFloat();
+    const double centro =
+        Q_ContaContabil->isEmpty()
+            ? 0
+            : Q_ContaContabil->fieldByName(QStringLiteral("POSSUI_CENTRO_CUSTO")).asFloat();
+    const double objetos =
+        Q_ContaContabil->isEmpty()
+            ? 0
+            : Q_ContaContabil->fieldByName(QStringLiteral("POSSUI_OBJETO_CUSTO")).asFloat();
     if (centro == 1 && objetos == 1) {
         query.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"))
             .setValue(Q_ContaContabil->fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).value());
@@ -908,11 +943,11 @@ void TF_Item_Requisicao_Novo2::edtBemExit()
 void TF_Item_Requisicao_Novo2::refreshStockPanel()
 {
     db::Query &query = item();
-    const QVariant material = query.isEmpty() ? QVariant()
-                                              : query.fieldByName(QStringLiteral("CODIGO_MATERIAL")).value();
-    const QVariant stockroom = query.isEmpty()
-                                   ? QVariant()
-                                   : query.fieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).value();
+    const QVariant material =
+        query.isEmpty() ? QVariant() : query.fieldByName(QStringLiteral("CODIGO_MATERIAL")).value();
+    const QVariant stockroom =
+        query.isEmpty() ? QVariant()
+                        : query.fieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).value();
     const bool both = !material.isNull() && !stockroom.isNull();
     Q_PosicaoEstoque->close();
     if (both) {
@@ -948,9 +983,10 @@ void TF_Item_Requisicao_Novo2::showFigures()
 {
     const QString mask = QStringLiteral(",0.000");
     auto put = [&](db::Query &query, QLabel *label, const char *field) {
-        label->setText(query.isOpen() && !query.isEmpty()
-                           ? ui::FormatFloat(mask, query.fieldByName(QString::fromLatin1(field)).asFloat())
-                           : QString());
+        label->setText(
+            query.isOpen() && !query.isEmpty()
+                ? ui::FormatFloat(mask, query.fieldByName(QString::fromLatin1(field)).asFloat())
+                : QString());
     };
     put(*Q_PosicaoEstoque, lblEstoqueFisico, "ESTOQUE_MATERIAL");
     put(*Q_PosicaoEstoque, lblReservado, "RESERVADO");
@@ -1044,20 +1080,21 @@ void TF_Item_Requisicao_Novo2::b_objeto_custoClick()
         verifica_conta_contabil(query.fieldByName(QStringLiteral("CODIGO_EMPENHO")).value());
         if (!Q_ContaContabil->isEmpty() &&
             Q_ContaContabil->fieldByName(QStringLiteral("POSSUI_OBJETO_CUSTO")).asFloat() > 1)
-            restriction = QStringLiteral(
-                              "AND OC.CODIGO_OBJETO_CUSTO IN (SELECT X.CODIGO_OBJETO_CUSTO FROM "
-                              "KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X WHERE "
-                              "X.CODIGO_CONTA_CONTABIL = %1)")
-                              .arg(number(Q_ContaContabil->fieldByName(
-                                  QStringLiteral("CODIGO_CONTA_CONTABIL")).value()));
+            restriction =
+                QStringLiteral("AND OC.CODIGO_OBJETO_CUSTO IN (SELECT X.CODIGO_OBJETO_CUSTO FROM "
+                               "KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X WHERE "
+                               "X.CODIGO_CONTA_CONTABIL = %1)")
+                    .arg(
+                        number(Q_ContaContabil->fieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL"))
+                                   .value()));
     } else {
-        restriction = QStringLiteral(
-                          "AND OC.CODIGO_OBJETO_CUSTO IN (SELECT G.CODIGO_OBJETO_CUSTO FROM "
-                          "KORVA_MAT.GRUPO_OBJETO_EMPENHO G WHERE G.CODIGO_FAMILIA = %1 AND "
-                          "G.CODIGO_GRUPO = %2 AND G.CODIGO_EMPENHO = %3)")
-                          .arg(number(query.fieldByName(QStringLiteral("CODIGO_FAMILIA")).value()),
-                               number(query.fieldByName(QStringLiteral("CODIGO_GRUPO")).value()),
-                               number(query.fieldByName(QStringLiteral("CODIGO_EMPENHO")).value()));
+        restriction =
+            QStringLiteral("AND OC.CODIGO_OBJETO_CUSTO IN (SELECT G.CODIGO_OBJETO_CUSTO FROM "
+                           "KORVA_MAT.GRUPO_OBJETO_EMPENHO G WHERE G.CODIGO_FAMILIA = %1 AND "
+                           "G.CODIGO_GRUPO = %2 AND G.CODIGO_EMPENHO = %3)")
+                .arg(number(query.fieldByName(QStringLiteral("CODIGO_FAMILIA")).value()),
+                     number(query.fieldByName(QStringLiteral("CODIGO_GRUPO")).value()),
+                     number(query.fieldByName(QStringLiteral("CODIGO_EMPENHO")).value()));
     }
     QString user = UsuarioBanco();
     user.replace(QLatin1Char('\''), QStringLiteral("''"));
@@ -1159,7 +1196,8 @@ void TF_Item_Requisicao_Novo2::Q_Item_RequisicaoNewRecord(db::Query &query)
                            ->fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"))
                            .value();
     else {
-        const auto mine = openSelect(sql::userEmployee(), {{QStringLiteral("usuario"), UsuarioBanco()}});
+        const auto mine =
+            openSelect(sql::userEmployee(), {{QStringLiteral("usuario"), UsuarioBanco()}});
         if (!mine->isEmpty())
             objeto = mine->fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).value();
     }
@@ -1167,13 +1205,15 @@ void TF_Item_Requisicao_Novo2::Q_Item_RequisicaoNewRecord(db::Query &query)
     query.fieldByName(QStringLiteral("Descrição Objeto Custo"))
         .setValue(selectValue(sql::costObject(), {{QStringLiteral("objeto"), objeto}}));
     query.fieldByName(QStringLiteral("ANO_REQUISICAO")).setValue(headerValue("ANO_REQUISICAO"));
-    query.fieldByName(QStringLiteral("NUMERO_REQUISICAO")).setValue(headerValue("NUMERO_REQUISICAO"));
+    query.fieldByName(QStringLiteral("NUMERO_REQUISICAO"))
+        .setValue(headerValue("NUMERO_REQUISICAO"));
     query.fieldByName(QStringLiteral("QUANTIDADE_APROVADA")).setValue(0);
     if (destinationPanelVisible && destinationPanelVisible()) {
         const QVariant origin = headerValue("CODIGO_ALMOXARIFADO_ORIGEM");
         query.fieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).setValue(origin);
         query.fieldByName(QStringLiteral("Descricao Almoxarifado"))
-            .setValue(selectValue(sql::stockroomName(), {{QStringLiteral("almoxarifado"), origin}}));
+            .setValue(
+                selectValue(sql::stockroomName(), {{QStringLiteral("almoxarifado"), origin}}));
         enableStockroom(false);
     } else {
         enableStockroom(true);
@@ -1188,7 +1228,9 @@ void TF_Item_Requisicao_Novo2::Q_Item_RequisicaoNewRecord(db::Query &query)
 
 void TF_Item_Requisicao_Novo2::Q_Item_RequisicaoBeforePost(db::Query &query)
 {
-    const auto field = [&](const char *name) { return query.fieldByName(QString::fromLatin1(name)); };
+    const auto field = [&](const char *name) {
+        return query.fieldByName(QString::fromLatin1(name));
+    };
     const QVariant material = field("CODIGO_MATERIAL").value();
     const QString user = UsuarioBanco();
     const QString atendida = atendidaOf(Q_Requisicao_);
@@ -1212,11 +1254,11 @@ void TF_Item_Requisicao_Novo2::Q_Item_RequisicaoBeforePost(db::Query &query)
 
     // 3. An authorising user approves the item by saving it; the header learns it once every
     //    check has passed (below), inside the same save.
-    const bool approves =
-        selectValue(sql::approveRight(), {{QStringLiteral("familia"), field("CODIGO_FAMILIA").value()},
-                                          {QStringLiteral("grupo"), field("CODIGO_GRUPO").value()},
-                                          {QStringLiteral("usuario"), user}})
-            .toInt() == 1;
+    const bool approves = selectValue(sql::approveRight(),
+                                      {{QStringLiteral("familia"), field("CODIGO_FAMILIA").value()},
+                                       {QStringLiteral("grupo"), field("CODIGO_GRUPO").value()},
+                                       {QStringLiteral("usuario"), user}})
+                              .toInt() == 1;
 
     // 4. Cost object.
     const QVariant objeto = field("CODIGO_OBJETO_CUSTO").value();
@@ -1231,8 +1273,8 @@ void TF_Item_Requisicao_Novo2::Q_Item_RequisicaoBeforePost(db::Query &query)
             refuse(QStringLiteral("Atenção! Para este tipo de movimentação escolhida, é "
                                   "obrigatório informar o Objeto de Custo!"),
                    ui::MsgDlgType::Error, DBEdit3);
-    } else if (selectValue(sql::userMayUseCostObject(), {{QStringLiteral("usuario"), user},
-                                                         {QStringLiteral("objeto"), objeto}})
+    } else if (selectValue(sql::userMayUseCostObject(),
+                           {{QStringLiteral("usuario"), user}, {QStringLiteral("objeto"), objeto}})
                    .toInt() == 0) {
         refuse(QStringLiteral("ATENÇÃO: O usuário corrente não tem permissão para utilizar o "
                               "objeto custo informado !"),
@@ -1246,13 +1288,14 @@ void TF_Item_Requisicao_Novo2::Q_Item_RequisicaoBeforePost(db::Query &query)
             "Falha na conversão de unidade ! Verifique a unidade de medida informada.");
 
     // 6. Value at the requisition's date.
-    field("VALOR_SAIDA").setValue(
-        requested * selectValue(QStringLiteral("SELECT KORVA_MAT.CUSTO_MEDIO(:material, :data, "
-                                               ":empresa) FROM DUAL"),
-                                {{QStringLiteral("material"), material},
-                                 {QStringLiteral("data"), headerValue("DATA")},
-                                 {QStringLiteral("empresa"), company()}})
-                        .toDouble());
+    field("VALOR_SAIDA")
+        .setValue(requested *
+                  selectValue(QStringLiteral("SELECT KORVA_MAT.CUSTO_MEDIO(:material, :data, "
+                                             ":empresa) FROM DUAL"),
+                              {{QStringLiteral("material"), material},
+                               {QStringLiteral("data"), headerValue("DATA")},
+                               {QStringLiteral("empresa"), company()}})
+                      .toDouble());
 
     // 7. Stockroom.
     const QVariant stockroom = field("CODIGO_ALMOXARIFADO").value();
@@ -1265,12 +1308,14 @@ void TF_Item_Requisicao_Novo2::Q_Item_RequisicaoBeforePost(db::Query &query)
 
     // 8. Availability, leaving this requisition's own reservation out; exact quantities.
     if (atendida == QStringLiteral("Não")) {
-        const auto figures = openSelect(sql::availabilityForItem(),
-                                        {{QStringLiteral("material"), material},
-                                         {QStringLiteral("almoxarifado"), stockroom},
-                                         {QStringLiteral("ano"), field("ANO_REQUISICAO").value()},
-                                         {QStringLiteral("numero"), field("NUMERO_REQUISICAO").value()}});
-        const double available = figures->fieldByName(QStringLiteral("ESTOQUE_DISPONIVEL")).asFloat();
+        const auto figures =
+            openSelect(sql::availabilityForItem(),
+                       {{QStringLiteral("material"), material},
+                        {QStringLiteral("almoxarifado"), stockroom},
+                        {QStringLiteral("ano"), field("ANO_REQUISICAO").value()},
+                        {QStringLiteral("numero"), field("NUMERO_REQUISICAO").value()}});
+        const double available =
+            figures->fieldByName(QStringLiteral("ESTOQUE_DISPONIVEL")).asFloat();
         const double stock = figures->fieldByName(QStringLiteral("ESTOQUE_MATERIAL")).asFloat();
         if (requested > available &&
             figures->fieldByName(QStringLiteral("PERMITE_ESTOQUE_NEGATIVO")).asFloat() == 0)
@@ -1314,29 +1359,31 @@ void TF_Item_Requisicao_Novo2::Q_Item_RequisicaoBeforePost(db::Query &query)
         if (field("ID_BEM").isNull())
             refuse(QStringLiteral("É obrigatório a escolha de um bem.!"), ui::MsgDlgType::Warning,
                    edtBem);
-        if (selectValue(sql::writtenOffAsset(), {{QStringLiteral("id_bem"), field("ID_BEM").value()}})
+        if (selectValue(sql::writtenOffAsset(),
+                        {{QStringLiteral("id_bem"), field("ID_BEM").value()}})
                 .toInt() > 0)
             refuse(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! O Bem informado já foi baixado. Por "
                                   "favor verifique."),
                    ui::MsgDlgType::Error);
         if (!objeto.isNull()) {
-            const auto assets =
-                openSelect(sql::writtenOffAssetOfCostObject(), {{QStringLiteral("objeto"), objeto}});
+            const auto assets = openSelect(sql::writtenOffAssetOfCostObject(),
+                                           {{QStringLiteral("objeto"), objeto}});
             if (!assets->isEmpty() && !assets->field(0).isNull())
-                refuse(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! O Objeto de Custo informado está "
-                                      "vinculado a um Bem que já foi baixado. Por favor verifique."),
-                       ui::MsgDlgType::Error);
+                refuse(
+                    QStringLiteral("OPERAÇÃO NÃO PERMITIDA! O Objeto de Custo informado está "
+                                   "vinculado a um Bem que já foi baixado. Por favor verifique."),
+                    ui::MsgDlgType::Error);
         }
     }
 
     // 13. Quota of the row's own material and cost object.
     if (field("CONTROLA_COTA_CONSUMO").asFloat() == 1) {
-        const auto quota = openSelect(sql::consumptionQuota(),
-                                      {{QStringLiteral("mes"), mes},
-                                       {QStringLiteral("codigo_empresa"), company()},
-                                       {QStringLiteral("ano"), ano},
-                                       {QStringLiteral("codigo_objeto_custo"), objeto},
-                                       {QStringLiteral("codigo_material"), material}});
+        const auto quota =
+            openSelect(sql::consumptionQuota(), {{QStringLiteral("mes"), mes},
+                                                 {QStringLiteral("codigo_empresa"), company()},
+                                                 {QStringLiteral("ano"), ano},
+                                                 {QStringLiteral("codigo_objeto_custo"), objeto},
+                                                 {QStringLiteral("codigo_material"), material}});
         if (quota->isEmpty())
             refuse(QStringLiteral("Atençäo! Este material não possui cota para o Objeto de Custo "
                                   "informado! "),
@@ -1353,10 +1400,11 @@ void TF_Item_Requisicao_Novo2::Q_Item_RequisicaoBeforePost(db::Query &query)
         const bool account = !Q_ContaContabil->isEmpty();
         if (account &&
             Q_ContaContabil->fieldByName(QStringLiteral("POSSUI_OBJETO_CUSTO")).asFloat() >= 1 &&
-            selectValue(sql::accountCostObject(),
-                        {{QStringLiteral("codigo_conta_contabil"),
-                          Q_ContaContabil->fieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).value()},
-                         {QStringLiteral("objeto"), field("CODIGO_OBJETO_CUSTO").value()}})
+            selectValue(
+                sql::accountCostObject(),
+                {{QStringLiteral("codigo_conta_contabil"),
+                  Q_ContaContabil->fieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).value()},
+                 {QStringLiteral("objeto"), field("CODIGO_OBJETO_CUSTO").value()}})
                     .toInt() == 0)
             refuse(QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! "
                                   "Verificar Tabela de Rateio! "),
@@ -1380,9 +1428,10 @@ void TF_Item_Requisicao_Novo2::Q_Item_RequisicaoBeforePost(db::Query &query)
         refuse(QStringLiteral("Código do Material inválido! "), ui::MsgDlgType::Error, DBEdit1);
 
     // The right to request, refused at the material's exit, is checked again here.
-    if (selectValue(sql::requestRight(), {{QStringLiteral("familia"), field("CODIGO_FAMILIA").value()},
-                                          {QStringLiteral("grupo"), field("CODIGO_GRUPO").value()},
-                                          {QStringLiteral("usuario"), user}})
+    if (selectValue(sql::requestRight(),
+                    {{QStringLiteral("familia"), field("CODIGO_FAMILIA").value()},
+                     {QStringLiteral("grupo"), field("CODIGO_GRUPO").value()},
+                     {QStringLiteral("usuario"), user}})
             .toInt() != 1)
         refuse(QStringLiteral("O usuário não possui permissão de requisitar este produto !"),
                ui::MsgDlgType::Error, DBEdit1);

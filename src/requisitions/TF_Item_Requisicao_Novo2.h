@@ -68,7 +68,7 @@ public:
     QLabel *Label7 = nullptr; // "Funcionário"
     QLineEdit *Edit1 = nullptr;
     ui::SpeedButton *b_Funcionario = nullptr;
-    QLabel *Label6 = nullptr; // the employee's name
+    QLabel *Label6 = nullptr;      // the employee's name
     ui::DBEdit *DBEdit1 = nullptr; // CODIGO_MATERIAL
     ui::SpeedButton *b_material = nullptr;
     ui::DBEdit *DBText1 = nullptr; // Nome Material
@@ -80,7 +80,7 @@ public:
     ui::DBEdit *edtBem = nullptr; // CODIGO_BEM
     ui::SpeedButton *b_equipamento = nullptr;
     ui::DBEdit *DBText7 = nullptr; // DESCRICAO_BEM
-    QLabel *Label8 = nullptr;       // "Empenho" or "Conta Contábil"
+    QLabel *Label8 = nullptr;      // "Empenho" or "Conta Contábil"
     ui::DBEdit *DBEdit5 = nullptr; // CODIGO_EMPENHO
     ui::SpeedButton *SpeedButton1 = nullptr;
     ui::DBEdit *DBText6 = nullptr; // DESCRICAO_EMPENHO
@@ -90,10 +90,10 @@ public:
     ui::DBEdit *DBEdit2 = nullptr;  // QUANTIDADE_DIGITADA
     ui::DBEdit *DBEdit11 = nullptr; // CODIGO_UNIDADE_DIGITADA
     ui::SpeedButton *b_unidade = nullptr;
-    QLabel *DBText4 = nullptr; // QUANTIDADE_REQUISITADA and the stock unit
-    QLabel *DBText16 = nullptr; // CUSTO_MEDIO
-    QLabel *DBText17 = nullptr; // VALOR_SAIDA
-    QLabel *DBText18 = nullptr; // USUARIO_CRIACAO
+    QLabel *DBText4 = nullptr;      // QUANTIDADE_REQUISITADA and the stock unit
+    QLabel *DBText16 = nullptr;     // CUSTO_MEDIO
+    QLabel *DBText17 = nullptr;     // VALOR_SAIDA
+    QLabel *DBText18 = nullptr;     // USUARIO_CRIACAO
     QGroupBox *GroupBox1 = nullptr; // "Posição de Estoque"
     QLabel *Panel1 = nullptr;
     QLabel *lblEstoqueFisico = nullptr;
@@ -123,8 +123,8 @@ public:
     void DBEdit5Exit() { ValidaContaContabil(); }
     void edtBemExit();
     void verificaAlmoxarifado(const QVariant &Material, const QVariant &Empresa);
-    QString ValidaAlmoxarifado(const QVariant &codigo_almoxarifado,
-                               const QVariant &codigo_empresa, const QVariant &codigo_material);
+    QString ValidaAlmoxarifado(const QVariant &codigo_almoxarifado, const QVariant &codigo_empresa,
+                               const QVariant &codigo_material);
     void ValidaContaContabil();
     void verifica_conta_contabil(const QVariant &codigo_empenho);
     void AtualizaEnderecoAlmoxarifado();

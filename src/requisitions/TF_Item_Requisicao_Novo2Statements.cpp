@@ -57,7 +57,8 @@ constexpr const char *leafAccountOfCompany = R"(SELECT CC.CONTA FROM KORVA_FIS.C
 
 QStringList items()
 {
-    return lines(R"(SELECT /*PRG# 2055*/ X.*, X.CUSTO_MEDIO * X.QUANTIDADE_REQUISITADA VALOR_SAIDA FROM (
+    return lines(
+        R"(SELECT /*PRG# 2055*/ X.*, X.CUSTO_MEDIO * X.QUANTIDADE_REQUISITADA VALOR_SAIDA FROM (
 SELECT I.CODIGO_MATERIAL, I.ANO_REQUISICAO, I.NUMERO_REQUISICAO, I.CODIGO_CTE,
        I.ANO_ORDEM_SERVICO, I.NUMERO_ORDEM_SERVICO, I.SEQUENCIAL_MATERIAL,
        I.CODIGO_OBJETO_CUSTO, I.CODIGO_ALMOXARIFADO, I.QUANTIDADE_REQUISITADA,
@@ -171,7 +172,8 @@ WHERE CC.CONTA = :codigo_empenho
 
 QString averageCost()
 {
-    return QStringLiteral(R"(SELECT ROUND(KORVA_MAT.CUSTO_MEDIO(M.CODIGO_MATERIAL, TRUNC(SYSDATE), :empresa), 2) CUSTO_MEDIO,
+    return QStringLiteral(
+        R"(SELECT ROUND(KORVA_MAT.CUSTO_MEDIO(M.CODIGO_MATERIAL, TRUNC(SYSDATE), :empresa), 2) CUSTO_MEDIO,
   M.CODIGO_UNIDADE_MEDIDA,
   ROUND(ROUND(KORVA_MAT.CUSTO_MEDIO(M.CODIGO_MATERIAL, TRUNC(SYSDATE), :empresa), 2) * :quantidade, 2) CUSTO_TOTAL
 FROM KORVA_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :material)");
@@ -179,15 +181,17 @@ FROM KORVA_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :material)");
 
 QString latestBlock()
 {
-    return QStringLiteral(R"(SELECT /*PRG #1497*/ H.TIPO FROM KORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL H
+    return QStringLiteral(
+        R"(SELECT /*PRG #1497*/ H.TIPO FROM KORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL H
 WHERE H.CODIGO_MATERIAL = :material
 ORDER BY H.DATA DESC, H.ID_HISTORICO_BLOQUEIO_MATERIAL DESC)");
 }
 
 QString informAsset()
 {
-    return QStringLiteral("SELECT /*PRG# 1707*/ NVL(INFORMAR_EQUIPAMENTO, 0) INFORMAR_EQUIPAMENTO "
-                          "FROM KORVA_MAT.TIPO_MOVIMENTACAO WHERE CODIGO_TIPO_MOVIMENTACAO = :tipo");
+    return QStringLiteral(
+        "SELECT /*PRG# 1707*/ NVL(INFORMAR_EQUIPAMENTO, 0) INFORMAR_EQUIPAMENTO "
+        "FROM KORVA_MAT.TIPO_MOVIMENTACAO WHERE CODIGO_TIPO_MOVIMENTACAO = :tipo");
 }
 
 QString assetCostObject()
@@ -345,7 +349,8 @@ ORDER BY Q.ATIVO)");
 
 QString stockroomSearch()
 {
-    return QStringLiteral(R"(SELECT /*PRG# 1707*/ A.NOME "Nome", A.CODIGO_ALMOXARIFADO "Almoxarifado"
+    return QStringLiteral(
+        R"(SELECT /*PRG# 1707*/ A.NOME "Nome", A.CODIGO_ALMOXARIFADO "Almoxarifado"
 FROM KORVA_MAT.V_ALMOXARIFADO A
 WHERE A.CODIGO_EMPRESA = %2
   AND EXISTS (SELECT 1 FROM KORVA_MAT.ESTOQUE E WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO
@@ -358,14 +363,15 @@ QString unitSearch()
     return QStringLiteral("SELECT /*PRG# 1707*/ DISTINCT U.DESCRICAO \"Descrição\", "
                           "U.CODIGO_UNIDADE_MEDIDA \"Código\" FROM (%1) X "
                           "JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = X.CODIGO")
-        .arg(QString::fromUtf8(unitsOfMaterial).replace(QStringLiteral(":material"),
-                                                         QStringLiteral("%1")));
+        .arg(QString::fromUtf8(unitsOfMaterial)
+                 .replace(QStringLiteral(":material"), QStringLiteral("%1")));
 }
 
 QString costObjectSearch()
 {
     // %1: the user as a quoted literal; %2: the restriction, if any.
-    return QStringLiteral(R"(SELECT /*PRG# 1707*/ OC.DESCRICAO "Descrição", OC.CODIGO_OBJETO_CUSTO "Objeto de Custo"
+    return QStringLiteral(
+        R"(SELECT /*PRG# 1707*/ OC.DESCRICAO "Descrição", OC.CODIGO_OBJETO_CUSTO "Objeto de Custo"
 FROM KORVA_GER.OBJETO_CUSTO OC
 WHERE OC.ATIVO = 1
   AND (OC.CODIGO_OBJETO_CUSTO IN (SELECT OF.CODIGO_OBJETO_CUSTO
@@ -417,9 +423,10 @@ WHERE UPPER(FU.USERNAME) = UPPER(:usuario)
 
 QString groupLink(bool withCostObject)
 {
-    QString sql = QStringLiteral("SELECT /*PRG# 1707*/ COUNT(*) FROM KORVA_MAT.GRUPO_OBJETO_EMPENHO "
-                                 "WHERE CODIGO_FAMILIA = :familia AND CODIGO_GRUPO = :grupo "
-                                 "AND CODIGO_EMPENHO = :empenho");
+    QString sql =
+        QStringLiteral("SELECT /*PRG# 1707*/ COUNT(*) FROM KORVA_MAT.GRUPO_OBJETO_EMPENHO "
+                       "WHERE CODIGO_FAMILIA = :familia AND CODIGO_GRUPO = :grupo "
+                       "AND CODIGO_EMPENHO = :empenho");
     if (withCostObject)
         sql += QStringLiteral(" AND CODIGO_OBJETO_CUSTO = :objeto");
     return sql;
@@ -439,7 +446,8 @@ QString writtenOffAssetOfCostObject()
 
 QString accountCostObject()
 {
-    return QStringLiteral(R"(SELECT /*PRG# 1707*/ COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X
+    return QStringLiteral(
+        R"(SELECT /*PRG# 1707*/ COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X
 JOIN KORVA_GER.OBJETO_CUSTO OC ON OC.CODIGO_OBJETO_CUSTO = X.CODIGO_OBJETO_CUSTO
 WHERE X.CODIGO_CONTA_CONTABIL = :codigo_conta_contabil AND X.CODIGO_OBJETO_CUSTO = :objeto
   AND OC.ATIVO = 1)");
@@ -461,8 +469,9 @@ QString materialOfKindM()
 
 QString allowedBudgetCodeCount(bool allSources, bool unifiedChart)
 {
-    QString sql = QStringLiteral("SELECT /*PRG# 1707*/ COUNT(*) FROM (%1) X WHERE X.CODIGO = :empenho")
-                      .arg(allowedSources(allSources));
+    QString sql =
+        QStringLiteral("SELECT /*PRG# 1707*/ COUNT(*) FROM (%1) X WHERE X.CODIGO = :empenho")
+            .arg(allowedSources(allSources));
     if (unifiedChart)
         sql += QStringLiteral(" AND X.CODIGO IN (%1)").arg(QString::fromUtf8(leafAccountOfCompany));
     return sql;
@@ -470,9 +479,10 @@ QString allowedBudgetCodeCount(bool allSources, bool unifiedChart)
 
 QString allowedBudgetCodes(bool unifiedChart)
 {
-    QString sql = QStringLiteral("SELECT /*PRG# 1707*/ X.DESCRICAO \"Descrição\", X.CODIGO \"Código\" "
-                                 "FROM (%1) X WHERE 1 = 1")
-                      .arg(allowedSources(true));
+    QString sql =
+        QStringLiteral("SELECT /*PRG# 1707*/ X.DESCRICAO \"Descrição\", X.CODIGO \"Código\" "
+                       "FROM (%1) X WHERE 1 = 1")
+            .arg(allowedSources(true));
     if (unifiedChart)
         sql += QStringLiteral(" AND X.CODIGO IN (%1)").arg(QString::fromUtf8(leafAccountOfCompany));
     return sql;
@@ -480,8 +490,9 @@ QString allowedBudgetCodes(bool unifiedChart)
 
 QString approveHeader()
 {
-    return QStringLiteral("UPDATE /*PRG# 2055*/ KORVA_MAT.REQUISICAO SET AUTORIZANTE = UPPER(:usuario) "
-                          "WHERE ANO_REQUISICAO = :ano AND NUMERO_REQUISICAO = :numero");
+    return QStringLiteral(
+        "UPDATE /*PRG# 2055*/ KORVA_MAT.REQUISICAO SET AUTORIZANTE = UPPER(:usuario) "
+        "WHERE ANO_REQUISICAO = :ano AND NUMERO_REQUISICAO = :numero");
 }
 
 QString stockOnHand()

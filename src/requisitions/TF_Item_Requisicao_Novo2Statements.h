@@ -54,7 +54,7 @@ QString assetSearch();
 QString materialSearch();
 
 // Post checks.
-QString userMayUseCostObject();  // objeto, usuario
+QString userMayUseCostObject();         // objeto, usuario
 QString groupLink(bool withCostObject); // familia, grupo, empenho[, objeto]
 QString writtenOffAsset();              // id_bem
 QString writtenOffAssetOfCostObject();  // objeto
@@ -65,7 +65,7 @@ QString materialOfKindM();              // material
 // with the unified chart only leaf accounts of the company or of one it is a branch of.
 QString allowedBudgetCodeCount(bool allSources, bool unifiedChart);
 QString allowedBudgetCodes(bool unifiedChart); // search rows, all sources
-QString approveHeader();                        // usuario, ano, numero
-QString stockOnHand();                          // material, almoxarifado
+QString approveHeader();                       // usuario, ano, numero
+QString stockOnHand();                         // material, almoxarifado
 
 } // namespace korva::requisitions::item_requisicao_sql

@@ -28,8 +28,8 @@ QBoxLayout *layoutHolding(QLayout *layout, QWidget *widget)
         return box;
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem *item = layout->itemAt(i);
-        QLayout *inner = item->layout() ? item->layout()
-                                        : (item->widget() ? item->widget()->layout() : nullptr);
+        QLayout *inner =
+            item->layout() ? item->layout() : (item->widget() ? item->widget()->layout() : nullptr);
         if (QBoxLayout *found = layoutHolding(inner, widget))
             return found;
     }
@@ -72,15 +72,12 @@ TF_PesquisaMaterial::TF_PesquisaMaterial(QWidget *parent)
     resize(width(), std::max(height(), 560));
 
     // Every move of the main grid refreshes the stock; a click on a stock row confirms.
-    connect(Query, &db::Query::currentChanged, this, [this] {
-        ui::guarded(this, [this] { AtualizaEstoque(); });
-    });
-    connect(Query, &db::Query::opened, this, [this] {
-        ui::guarded(this, [this] { AtualizaEstoque(); });
-    });
-    connect(DBGrid2, &QAbstractItemView::clicked, this, [this] {
-        ui::guarded(this, [this] { B_OKClick(); });
-    });
+    connect(Query, &db::Query::currentChanged, this,
+            [this] { ui::guarded(this, [this] { AtualizaEstoque(); }); });
+    connect(Query, &db::Query::opened, this,
+            [this] { ui::guarded(this, [this] { AtualizaEstoque(); }); });
+    connect(DBGrid2, &QAbstractItemView::clicked, this,
+            [this] { ui::guarded(this, [this] { B_OKClick(); }); });
 }
 
 TF_PesquisaMaterial::~TF_PesquisaMaterial() = default;
@@ -106,12 +103,14 @@ void TF_PesquisaMaterial::B_OKClick()
     TF_PesquisaGlobal2::B_OKClick();
     const bool stock = Q_Estoque->isOpen() && !Q_Estoque->isEmpty();
     CodigoAlmoxarifado =
-        stock ? Q_Estoque->fieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).asString() : QString();
+        stock ? Q_Estoque->fieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).asString()
+              : QString();
     CodigoMaterial = Query->isOpen() && !Query->isEmpty()
                          ? Query->fieldByName(QStringLiteral("Material")).asString()
                          : QString();
     QuantidadeMaterial =
-        stock ? int(std::lround(Q_Estoque->fieldByName(QStringLiteral("ESTOQUE_DISPONIVEL")).asFloat()))
+        stock ? int(std::lround(
+                    Q_Estoque->fieldByName(QStringLiteral("ESTOQUE_DISPONIVEL")).asFloat()))
               : 0;
 }
 

@@ -2,9 +2,9 @@
 #include "framework/TF_PesquisaGlobal.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Guard.h"
+#include "RequisitionFixture.h"
 #include "requisitions/TF_Item_Requisicao_Novo2.h"
 #include "requisitions/TF_PesquisaMaterial.h"
-#include "RequisitionFixture.h"
 #include "WindowShot.h"
 
 #include <QPushButton>
@@ -36,7 +36,8 @@ protected:
                                  text(stock, "ESTOQUE_DISPONIVEL");
                 stock.first();
                 if (seen->size() > 1) { // the look with more than one stockroom
-                    EXPECT_FALSE(saveWindowShot(shown, QStringLiteral("F_PesquisaMaterial")).isEmpty());
+                    EXPECT_FALSE(
+                        saveWindowShot(shown, QStringLiteral("F_PesquisaMaterial")).isEmpty());
                 }
             }
             search.B_OK->click();
@@ -65,7 +66,8 @@ TEST_F(MaterialSearchTest, StockGridListsTheCompanysStockroomsMostAvailableFirst
         QStringList seen;
         pick(c.material, &seen);
         const QVariant chosen = search.Open(
-            QStringLiteral("SELECT CODIGO_MATERIAL \"Material\", NOME \"Nome\" FROM KORVA_MAT.MATERIAL"),
+            QStringLiteral(
+                "SELECT CODIGO_MATERIAL \"Material\", NOME \"Nome\" FROM KORVA_MAT.MATERIAL"),
             1, 2, 1, framework::pgWordSearch);
         EXPECT_EQ(chosen.toInt(), c.material);
         EXPECT_EQ(seen, c.rows);

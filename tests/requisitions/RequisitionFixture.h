@@ -1,8 +1,7 @@
 #pragma once
 
-#include "ServiceOrderFixture.h"
-
 #include "platform/db/UpdateSql.h"
+#include "ServiceOrderFixture.h"
 
 #include <memory>
 

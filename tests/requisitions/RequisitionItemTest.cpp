@@ -5,8 +5,8 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Messages.h"
-#include "requisitions/TF_Item_Requisicao_Novo2.h"
 #include "RequisitionFixture.h"
+#include "requisitions/TF_Item_Requisicao_Novo2.h"
 #include "WindowShot.h"
 
 #include <QGroupBox>
@@ -47,12 +47,12 @@ protected:
             items->append();
         w.prepare();
         set("CODIGO_MATERIAL", t.material);
-        const QStringList material = rows(
-            QStringLiteral("SELECT M.CODIGO_FAMILIA, M.CODIGO_GRUPO, F.CONTROLA_COTA_CONSUMO, "
-                           "M.FORMA_COMPRA, M.CODIGO_UNIDADE_MEDIDA FROM KORVA_MAT.MATERIAL M "
-                           "JOIN KORVA_MAT.FAMILIA F ON F.CODIGO_FAMILIA = M.CODIGO_FAMILIA "
-                           "WHERE M.CODIGO_MATERIAL = %1")
-                .arg(t.material.toInt()));
+        const QStringList material =
+            rows(QStringLiteral("SELECT M.CODIGO_FAMILIA, M.CODIGO_GRUPO, F.CONTROLA_COTA_CONSUMO, "
+                                "M.FORMA_COMPRA, M.CODIGO_UNIDADE_MEDIDA FROM KORVA_MAT.MATERIAL M "
+                                "JOIN KORVA_MAT.FAMILIA F ON F.CODIGO_FAMILIA = M.CODIGO_FAMILIA "
+                                "WHERE M.CODIGO_MATERIAL = %1")
+                     .arg(t.material.toInt()));
         const QStringList parts = material.value(0).split(u'|');
         set("CODIGO_FAMILIA", parts.value(0));
         set("CODIGO_GRUPO", parts.value(1));
@@ -134,8 +134,7 @@ TEST_F(RequisitionItemTest, EachPostCheckRefusesStoresNothingAndKeepsTheRow)
          QStringLiteral("Empenho inválido !")},
         {"budget code not linked", typed([](Typed &t) { t.budgetCode = 9004; }),
          QStringLiteral("Empenho inválido para o material e objeto de custo informado !")},
-        {"beyond the quota",
-         typed([](Typed &t) {
+        {"beyond the quota", typed([](Typed &t) {
              t.material = 7002;
              t.budgetCode = 9002;
              t.quantity = 6;
@@ -143,8 +142,7 @@ TEST_F(RequisitionItemTest, EachPostCheckRefusesStoresNothingAndKeepsTheRow)
          }),
          QStringLiteral("Atençäo! Este material atingiu a cota de consumo para o Objeto de "
                         "Custo informado! ")},
-        {"no quota",
-         typed([](Typed &t) {
+        {"no quota", typed([](Typed &t) {
              t.material = 7002;
              t.budgetCode = 9002;
              t.costObject = 200;
@@ -230,13 +228,14 @@ TEST_F(RequisitionItemTest, EachFieldRuleRefusesWhereTyped)
         {"unit", [&] { set("CODIGO_UNIDADE_DIGITADA", QStringLiteral("LT")); },
          [&] { w.DBEdit2Exit(); },
          QStringLiteral("Unidade medida inválida para o material informado !")},
-        {"inactive cost object", [&] { set("CODIGO_OBJETO_CUSTO", 200); },
-         [&] { w.DBEdit3Exit(); }, QStringLiteral("Objeto de Custo não esta Ativo!!"), nullptr,
-         QStringLiteral("UPDATE KORVA_GER.OBJETO_CUSTO SET ATIVO = 0 WHERE CODIGO_OBJETO_CUSTO = 200")},
-        {"no budget code", [&] { set("CODIGO_EMPENHO", QVariant()); },
-         [&] { w.DBEdit5Exit(); }, QStringLiteral("Informar Empenho!")},
-        {"inactive budget code", [&] { set("CODIGO_EMPENHO", 9003); },
-         [&] { w.DBEdit5Exit(); }, QStringLiteral("Empenho Desativado!!")},
+        {"inactive cost object", [&] { set("CODIGO_OBJETO_CUSTO", 200); }, [&] { w.DBEdit3Exit(); },
+         QStringLiteral("Objeto de Custo não esta Ativo!!"), nullptr,
+         QStringLiteral(
+             "UPDATE KORVA_GER.OBJETO_CUSTO SET ATIVO = 0 WHERE CODIGO_OBJETO_CUSTO = 200")},
+        {"no budget code", [&] { set("CODIGO_EMPENHO", QVariant()); }, [&] { w.DBEdit5Exit(); },
+         QStringLiteral("Informar Empenho!")},
+        {"inactive budget code", [&] { set("CODIGO_EMPENHO", 9003); }, [&] { w.DBEdit5Exit(); },
+         QStringLiteral("Empenho Desativado!!")},
         {"budget code the group does not allow", [&] { set("CODIGO_EMPENHO", 9004); },
          [&] { w.DBEdit5Exit(); },
          QStringLiteral("Empenho não cadastrado no grupo de família do material, não visível no "
@@ -371,9 +370,12 @@ TEST_F(RequisitionItemTest, ItemBeyondStockOfABoughtMaterialOffersAPurchaseReque
             EXPECT_TRUE(shown.isVisible()) << "the item is not stored";
             EXPECT_EQ(dialogs.texts().value(0), offer);
             if (answer == int(ui::MsgDlgButton::Yes)) {
-                EXPECT_EQ(dialogs.texts().size(), 2) << "no purchase requests yet: the user is told";
+                EXPECT_EQ(dialogs.texts().size(), 2)
+                    << "no purchase requests yet: the user is told";
                 w.CriaSolicitacao = [&](const QVariant &m, double q, const QVariant &o,
-                                        const QVariant &r) { requested.push_back({m, q, o, r}); };
+                                        const QVariant &r) {
+                    requested.push_back({m, q, o, r});
+                };
                 dialogs.answer({int(ui::MsgDlgButton::Yes)});
                 w.B_Grava->click();
             }

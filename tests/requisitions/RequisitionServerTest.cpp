@@ -3,8 +3,8 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Guard.h"
-#include "requisitions/TF_Item_Requisicao_Novo2.h"
 #include "RequisitionFixture.h"
+#include "requisitions/TF_Item_Requisicao_Novo2.h"
 
 namespace korva::test {
 namespace {
@@ -56,7 +56,8 @@ TEST_P(RequisitionServerTest, ItemsAreCheckedStoredAndApproved)
                 set("CODIGO_EMPENHO", 9001);
             dialogs.clear();
             w.B_Grava->click();
-            EXPECT_EQ(dialogs.texts(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
+            EXPECT_EQ(dialogs.texts(),
+                      c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
             if (shown.isVisible()) {
                 items->cancel();
                 shown.reject();

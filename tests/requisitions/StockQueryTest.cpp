@@ -1,8 +1,8 @@
 // The stock query and its distribution chart on the fixture's stockrooms.
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
-#include "requisitions/TF_Consulta_Estoque.h"
 #include "RequisitionFixture.h"
+#include "requisitions/TF_Consulta_Estoque.h"
 #include "WindowShot.h"
 
 #include <QLabel>
@@ -27,8 +27,9 @@ protected:
         QStringList rows;
         db::Query &q = *w.Q_Almoxarifado;
         for (q.first(); !q.eof(); q.next())
-            rows << QStringList{text(q, "CODIGO_ALMOXARIFADO"), text(q, "NOME"), text(q, "DESCRICAO"),
-                                text(q, "ESTOQUE"), text(q, "CODIGO_UNIDADE_MEDIDA")}
+            rows << QStringList{text(q, "CODIGO_ALMOXARIFADO"), text(q, "NOME"),
+                                text(q, "DESCRICAO"), text(q, "ESTOQUE"),
+                                text(q, "CODIGO_UNIDADE_MEDIDA")}
                         .join(u'|');
         return rows;
     }
@@ -46,15 +47,23 @@ TEST_F(StockQueryTest, FiguresOfAMaterialInTheCompanysStockrooms)
     };
     const Case cases[] = {
         // Company 2's stockroom stays out; the cost weighs both entries of company 1.
-        {7001, QStringLiteral("ROLAMENTO 6205"),
+        {7001,
+         QStringLiteral("ROLAMENTO 6205"),
          {QStringLiteral("1|ALMOXARIFADO CENTRAL|A-01-03|10|PC"),
           QStringLiteral("2|ALMOXARIFADO MANUTENCAO||4|PC")},
-         QStringLiteral("26.428571"), QStringLiteral("14.00"), QStringLiteral("0.00"),
-         QStringLiteral("0"), QStringLiteral("MECANICOS")},
+         QStringLiteral("26.428571"),
+         QStringLiteral("14.00"),
+         QStringLiteral("0.00"),
+         QStringLiteral("0"),
+         QStringLiteral("MECANICOS")},
         // Two issued in the last twelve weeks: one left lasts six weeks.
-        {7003, QStringLiteral("SELO MECANICO"),
-         {QStringLiteral("1|ALMOXARIFADO CENTRAL||1|PC")}, QStringLiteral("40.000000"),
-         QStringLiteral("1.00"), QStringLiteral("0.17"), QStringLiteral("6"),
+        {7003,
+         QStringLiteral("SELO MECANICO"),
+         {QStringLiteral("1|ALMOXARIFADO CENTRAL||1|PC")},
+         QStringLiteral("40.000000"),
+         QStringLiteral("1.00"),
+         QStringLiteral("0.17"),
+         QStringLiteral("6"),
          QStringLiteral("MECANICOS")},
         {9999, QString(), {}, QString(), QString(), QString(), QString(), QString()},
     };
@@ -82,7 +91,8 @@ TEST_F(StockQueryTest, FiguresOfAMaterialInTheCompanysStockrooms)
         EXPECT_EQ(chart.Series1->slices().at(0)->value(), 10.0);
         EXPECT_EQ(chart.Series1->slices().at(1)->value(), 4.0);
         EXPECT_FALSE(chart.B_Imprime->isEnabled());
-        EXPECT_FALSE(saveWindowShot(shown, QStringLiteral("F_Grafico_Distribuicao_Estoque")).isEmpty());
+        EXPECT_FALSE(
+            saveWindowShot(shown, QStringLiteral("F_Grafico_Distribuicao_Estoque")).isEmpty());
         shown.reject();
     });
     w.SpeedButton2->click();
