@@ -2,6 +2,8 @@
 // the same cells straight to the file: libxlsxwriter alone for .xlsx, the BIFF8 writer alone
 // for .xls (which holds at most 65 535 rows under its title row). The direct paths get their
 // cells ready in memory beforehand; the ratio is what reading them from the view costs.
+// XlsxWriterDirect is the module's .xlsx writer on those cells, and XlsxExportaGridExcel the
+// user's command with its dialogs answered and its progress window.
 //
 //   build-release/bench/sheet_export_bench [--rows=N] [benchmark flags]
 #include "BenchSupport.h"
@@ -11,6 +13,7 @@
 #include "platform/sheet/SheetWriter.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Grids.h"
+#include "platform/ui/Messages.h"
 
 #include <QApplication>
 #include <QSqlDatabase>
@@ -19,6 +22,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -228,6 +232,39 @@ void XlsxGridExport(benchmark::State &state)
     state.counters["rows"] = fixture->list.view->model()->rowCount();
 }
 
+// The user's whole road: the save dialog answered with the file, the replace question with
+// Yes, then the export under its progress window and the closing message.
+class AnsweringDialogs final : public korva::ui::DialogService
+{
+public:
+    explicit AnsweringDialogs(QString fileName)
+        : fileName_(std::move(fileName))
+    {}
+    int message(const korva::ui::Message &message) override
+    {
+        return message.buttons.testFlag(korva::ui::MsgDlgButton::Yes) ? korva::ui::mrYes
+                                                                      : korva::ui::mrOk;
+    }
+    std::optional<QString> input(const korva::ui::InputRequest &) override { return {}; }
+    bool fileDialog(korva::ui::FileDialogRequest &request) override
+    {
+        request.fileName = fileName_;
+        return true;
+    }
+
+private:
+    QString fileName_;
+};
+
+void XlsxExportaGridExcel(benchmark::State &state)
+{
+    auto previous =
+        korva::ui::installDialogService(std::make_unique<AnsweringDialogs>(outFile("dialog.xlsx")));
+    for (auto _ : state)
+        korva::ExportaGridExcel(fixture->list.view.get());
+    korva::ui::installDialogService(std::move(previous));
+}
+
 void XlsDirect(benchmark::State &state)
 {
     for (auto _ : state)
@@ -247,6 +284,10 @@ void XlsGridExport(benchmark::State &state)
 BENCHMARK(XlsxDirect)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(XlsxWriterDirect)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(XlsxGridExport)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(XlsxExportaGridExcel)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 BENCHMARK(XlsDirect)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(XlsGridExport)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
@@ -259,9 +300,9 @@ int main(int argc, char **argv)
     int restCount = int(rest.size());
     benchmark::Initialize(&restCount, rest.data());
     setUp();
-    korva::bench::MedianReporter reporter(
-        {{"XlsxDirect", "libxlsxwriter alone", "Xlsx"}, {"XlsDirect", "BIFF8 writer alone", "XlsGrid"}},
-        rowCount);
+    korva::bench::MedianReporter reporter({{"XlsxDirect", "libxlsxwriter alone", "Xlsx"},
+                                           {"XlsDirect", "BIFF8 writer alone", "XlsGrid"}},
+                                          rowCount);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     delete fixture;

@@ -7,12 +7,14 @@
 
 #include <QAbstractProxyModel>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLocale>
 #include <QProgressDialog>
 #include <QTableView>
 
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -87,7 +89,10 @@ void writeStored(sheet::SheetWriter &writer, int row, int column, const db::Quer
         if (kind == QMetaType::QString)
             return writer.writeText(row, column, *static_cast<const QString *>(stored.constData()));
         break;
-    case db::FieldType::Integer:
+    case db::FieldType::Integer: // whole, as the field gives it
+        if (number)
+            return writer.writeNumber(row, column, double(std::llround(numberOf())));
+        break;
     case db::FieldType::Float:
         if (number)
             return writer.writeNumber(row, column, numberOf());
@@ -107,7 +112,6 @@ void writeStored(sheet::SheetWriter &writer, int row, int column, const db::Quer
 struct ExportColumn
 {
     int viewColumn = -1;
-    int sourceColumn = -1;
     int field = -1; // the dataset's field, -1: through the model
     db::FieldType type = db::FieldType::Unknown;
 };
@@ -170,7 +174,7 @@ std::optional<sheet::SheetFormat> spreadsheetFormatOf(const QString &fileName)
 }
 
 void exportGrid(const QTableView &grid, const QString &fileName, sheet::SheetFormat format,
-                const ExportProgress &progress)
+                const ExportProgress &progress, const ExportRowFilter &rowFilter)
 {
     const QAbstractItemModel *model = grid.model();
     const QHeaderView *header = grid.horizontalHeader();
@@ -180,14 +184,14 @@ void exportGrid(const QTableView &grid, const QString &fileName, sheet::SheetFor
     for (int visual = 0; model && visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
         if (!header->isSectionHidden(logical))
-            columns.push_back({logical, -1, -1});
+            columns.push_back({logical, -1, db::FieldType::Unknown});
     }
     std::vector<int> rows;
     if (model) {
         rows.reserve(size_t(model->rowCount()));
         for (int visual = 0; visual < rowHeader->count(); ++visual) {
             const int logical = rowHeader->logicalIndex(visual);
-            if (!rowHeader->isSectionHidden(logical))
+            if (!rowHeader->isSectionHidden(logical) && (!rowFilter || rowFilter(logical)))
                 rows.push_back(logical);
         }
     }
@@ -206,7 +210,7 @@ void exportGrid(const QTableView &grid, const QString &fileName, sheet::SheetFor
                 .arg(sheet::formatName(format), countText(writer->maxColumns()),
                      countText(columns.size())));
 
-    // The model under any proxies: a dataset model gives the fields' typed values directly.
+    // The model under any proxies: a dataset model's fields are read from the dataset itself.
     std::vector<const QAbstractProxyModel *> proxies;
     std::vector<const QAbstractItemModel *> watched;
     const QAbstractItemModel *base = model;
@@ -232,7 +236,6 @@ void exportGrid(const QTableView &grid, const QString &fileName, sheet::SheetFor
             if (source < 0 || size_t(source) >= datasetModel->columns().size() ||
                 datasetModel->columns()[size_t(source)].displayText)
                 continue;
-            column.sourceColumn = source;
             column.field = datasetModel->fieldIndex(source);
             if (column.field >= 0)
                 column.type = dataset->columns()[size_t(column.field)].type;
@@ -298,7 +301,7 @@ QString EscolheArquivoExportacao(QWidget *parent)
     return fileName;
 }
 
-void ExportaGridExcel(QTableView *grid)
+void ExportaGridExcel(QTableView *grid, const ExportRowFilter &rows)
 {
     const QString fileName = EscolheArquivoExportacao(grid);
     if (fileName.isEmpty())
@@ -314,10 +317,20 @@ void ExportaGridExcel(QTableView *grid)
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(500);
     progress.setAutoReset(false);
-    exportGrid(*grid, fileName, *format, [&progress](int done, int total) {
-        progress.setMaximum(total);
-        progress.setValue(done);
-    });
+    progress.setValue(0); // the delay counts from here
+    // Each update of a shown progress window lets events through: a few per second suffice.
+    QElapsedTimer sinceUpdate;
+    sinceUpdate.start();
+    exportGrid(
+        *grid, fileName, *format,
+        [&](int done, int total) {
+            if (sinceUpdate.elapsed() < 100)
+                return;
+            sinceUpdate.restart();
+            progress.setMaximum(total);
+            progress.setValue(done);
+        },
+        rows);
     progress.close();
     ui::ShowMessage(QStringLiteral("Exportação do grid concluída."));
 }

@@ -10,6 +10,8 @@
 #include "platform/ui/Messages.h"
 
 #include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QStyle>
 
@@ -41,6 +43,36 @@ QGridLayout *fieldsPanel(QWidget *parent)
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(6);
     return grid;
+}
+
+QLabel *fieldLabel(QWidget *parent, const QString &name, const QString &caption, QWidget *buddy)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setBuddy(buddy);
+    return label;
+}
+
+ui::SpeedButton *sideButton(QWidget *parent, const QString &name, const QString &caption,
+                            const QString &hint, QStyle::StandardPixmap glyph)
+{
+    auto *button = new ui::SpeedButton(name, caption, hint, parent);
+    button->setIcon(parent->style()->standardIcon(glyph));
+    button->setAutoRaise(false);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return button;
+}
+
+void showAsInformation(QLineEdit *edit)
+{
+    QFont bold = edit->font();
+    bold.setBold(true);
+    edit->setFont(bold);
+    QPalette info = edit->palette();
+    info.setColor(QPalette::Base, info.color(QPalette::ToolTipBase));
+    info.setColor(QPalette::Text, info.color(QPalette::ToolTipText));
+    edit->setPalette(info);
 }
 
 ui::DBEdit *boundEdit(QWidget *parent, const QString &name, ui::DataSource &source,

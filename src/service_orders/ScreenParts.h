@@ -3,11 +3,14 @@
 // Small pieces shared by the service-order windows.
 
 #include <QString>
+#include <QStyle>
 #include <QVariant>
 
 #include <functional>
 
 class QGridLayout;
+class QLabel;
+class QLineEdit;
 class QWidget;
 
 namespace korva::db {
@@ -36,6 +39,17 @@ void focusField(QWidget *control);
 // The panel of a window's fields ("Panel_Campos") on a grid; the panel is the grid's
 // parentWidget().
 QGridLayout *fieldsPanel(QWidget *parent);
+
+// A caption for `buddy`: its mnemonic moves the focus there.
+QLabel *fieldLabel(QWidget *parent, const QString &name, const QString &caption, QWidget *buddy);
+
+// A command beside a grid of lines (add, change, delete): its text beside its icon, as wide as
+// the column of commands.
+ui::SpeedButton *sideButton(QWidget *parent, const QString &name, const QString &caption,
+                            const QString &hint, QStyle::StandardPixmap glyph);
+
+// The order's number as information, never typed: bold on the tool-tip colours.
+void showAsInformation(QLineEdit *edit);
 
 // A DBEdit named `name`, bound to `field` of `source`.
 ui::DBEdit *boundEdit(QWidget *parent, const QString &name, ui::DataSource &source,

@@ -72,25 +72,6 @@ protected:
     }
 };
 
-QLabel *captionFor(QWidget *parent, const QString &name, const QString &caption, QWidget *buddy)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setBuddy(buddy);
-    return label;
-}
-
-ui::SpeedButton *pageButton(QWidget *parent, const QString &name, const QString &caption,
-                            const QString &hint, QStyle::StandardPixmap glyph)
-{
-    auto *button = new ui::SpeedButton(name, caption, hint, parent);
-    button->setIcon(parent->style()->standardIcon(glyph));
-    button->setAutoRaise(false);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return button;
-}
-
 } // namespace
 
 // ---- the closing date ---------------------------------------------------------------------
@@ -190,14 +171,8 @@ void TF_Encerramento_Ordem_Servico::buildOrder()
     DBEdit1->setReadOnly(true);
     DBEdit1->setFocusPolicy(Qt::NoFocus);
     DBEdit1->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000000000")) + 16);
-    QFont bold = DBEdit1->font();
-    bold.setBold(true);
-    DBEdit1->setFont(bold);
-    QPalette info = DBEdit1->palette();
-    info.setColor(QPalette::Base, info.color(QPalette::ToolTipBase));
-    info.setColor(QPalette::Text, info.color(QPalette::ToolTipText));
-    DBEdit1->setPalette(info);
-    lblNumero = captionFor(Panel_Ordem, QStringLiteral("lblNumero"),
+    showAsInformation(DBEdit1);
+    lblNumero = fieldLabel(Panel_Ordem, QStringLiteral("lblNumero"),
                            QStringLiteral("Ordem Serviço"), DBEdit1);
 
     DBText1 = boundEdit(Panel_Ordem, QStringLiteral("DBText1"), *DS_Ordem_Servico,
@@ -224,7 +199,7 @@ void TF_Encerramento_Ordem_Servico::buildClosing()
     deDataEncerramento->setObjectName(QStringLiteral("deDataEncerramento"));
     deDataEncerramento->setFixedWidth(
         fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00")) + 20);
-    lblEncerramento = captionFor(Panel_Topo, QStringLiteral("lblEncerramento"),
+    lblEncerramento = fieldLabel(Panel_Topo, QStringLiteral("lblEncerramento"),
                                  QStringLiteral("Encerramento"), deDataEncerramento);
     top->addWidget(lblEncerramento);
     top->addWidget(deDataEncerramento);
@@ -240,7 +215,7 @@ void TF_Encerramento_Ordem_Servico::buildClosing()
         edit->setDataSource(DS_Ordem_Servico);
         edit->setDataField(field);
         edit->setFixedWidth(timeWidth);
-        labelMember = captionFor(gbInterrupcao, label, caption, edit);
+        labelMember = fieldLabel(gbInterrupcao, label, caption, edit);
         stops->addWidget(labelMember);
         stops->addWidget(edit);
         stops->addSpacing(12);
@@ -337,11 +312,11 @@ QWidget *TF_Encerramento_Ordem_Servico::addPage(const QString &name, const QStri
     buttons->setObjectName(QStringLiteral("Panel_Botoes") + subject);
     auto *column = new QVBoxLayout(buttons);
     column->setContentsMargins(0, 0, 0, 0);
-    add = pageButton(buttons, QStringLiteral("btnAdiciona") + subject, QStringLiteral("&Adiciona"),
+    add = sideButton(buttons, QStringLiteral("btnAdiciona") + subject, QStringLiteral("&Adiciona"),
                      QStringLiteral("Adiciona um registro"), QStyle::SP_FileIcon);
-    change = pageButton(buttons, QStringLiteral("btnAltera") + subject, QStringLiteral("&Modifica"),
+    change = sideButton(buttons, QStringLiteral("btnAltera") + subject, QStringLiteral("&Modifica"),
                         QStringLiteral("Modifica o registro"), QStyle::SP_FileDialogDetailedView);
-    remove = pageButton(buttons, QStringLiteral("btnExclui") + subject, QStringLiteral("E&xclui"),
+    remove = sideButton(buttons, QStringLiteral("btnExclui") + subject, QStringLiteral("E&xclui"),
                         QStringLiteral("Exclui o registro"), QStyle::SP_TrashIcon);
     column->addWidget(add);
     column->addWidget(change);
@@ -370,7 +345,7 @@ void TF_Encerramento_Ordem_Servico::buildNotes()
     DBMemo1->setDataSource(DS_Ordem_Servico);
     DBMemo1->setDataField(QStringLiteral("OBSERVACAO"));
     DBMemo1->setFixedHeight(fontMetrics().lineSpacing() * 4 + 12);
-    lblObservacao = captionFor(Panel_Rodape, QStringLiteral("lblObservacao"),
+    lblObservacao = fieldLabel(Panel_Rodape, QStringLiteral("lblObservacao"),
                                QStringLiteral("Observações"), DBMemo1);
     notes->addWidget(lblObservacao);
     notes->addWidget(DBMemo1);

@@ -150,33 +150,17 @@ void TF_Ordem_Servico::setSituation(const QString &situation)
 void TF_Ordem_Servico::btnExportaExcelClick()
 {
     db::Query *orders = Q_Ordem_Servico;
-    ui::DBGrid *grid = grdTableOrdemServico;
     const int flag = orders->fieldIndex(QStringLiteral("FLAG"));
     const auto ticked = [orders, flag](int row) { return orders->value(row, flag).toInt() == 1; };
     bool anyTicked = false;
     for (int row = 0; orders->isOpen() && flag >= 0 && row < orders->recordCount(); ++row)
         anyTicked = anyTicked || ticked(row);
-    if (!anyTicked) {
-        ExportaGridExcel(grid);
-        return;
-    }
-    // Only the ticked rows, within whatever the grid shows; the grid's own filter comes back
-    // afterwards, whatever the export did.
-    const std::function<bool(int)> shown = grid->rowFilter();
-    grid->setRowFilter([shown, ticked](int row) { return (!shown || shown(row)) && ticked(row); });
-    const auto restore = [grid, shown] {
-        if (shown)
-            grid->setRowFilter(shown);
-        else
-            grid->clearRowFilter();
-    };
-    try {
-        ExportaGridExcel(grid);
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+    // The ticked rows among those the grid shows; the grid itself is left as it is, so nothing
+    // needs undoing when the export fails.
+    if (anyTicked)
+        ExportaGridExcel(grdTableOrdemServico, ticked);
+    else
+        ExportaGridExcel(grdTableOrdemServico);
 }
 
 void TF_Ordem_Servico::setTicks(Tick tick)

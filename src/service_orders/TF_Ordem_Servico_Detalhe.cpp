@@ -411,13 +411,7 @@ void TF_Ordem_Servico_Detalhe::addOrderNumber(QGridLayout *grid)
     DBEdit1 = new OrderNumberEdit(header);
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
     DBEdit1->setFixedWidth(120);
-    QFont bold = DBEdit1->font();
-    bold.setBold(true);
-    DBEdit1->setFont(bold);
-    QPalette info = DBEdit1->palette();
-    info.setColor(QPalette::Base, info.color(QPalette::ToolTipBase));
-    info.setColor(QPalette::Text, info.color(QPalette::ToolTipText));
-    DBEdit1->setPalette(info);
+    showAsInformation(DBEdit1);
     grid->addWidget(rightAligned(QStringLiteral("Número Ordem Serviço"), header), 0, 0);
     grid->addWidget(DBEdit1, 0, 1, Qt::AlignLeft);
 }

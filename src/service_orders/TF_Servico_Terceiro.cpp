@@ -53,25 +53,6 @@ protected:
     }
 };
 
-QLabel *fieldLabel(QWidget *parent, const QString &name, const QString &caption, QWidget *buddy)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setBuddy(buddy);
-    return label;
-}
-
-ui::SpeedButton *sideButton(QWidget *parent, const QString &name, const QString &caption,
-                            const QString &hint, QStyle::StandardPixmap glyph)
-{
-    auto *button = new ui::SpeedButton(name, caption, hint, parent);
-    button->setIcon(parent->style()->standardIcon(glyph));
-    button->setAutoRaise(false);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return button;
-}
-
 } // namespace
 
 void prepareServicoTerceiro(db::Query &Q_Servico_Terceiro, db::UpdateSql &UPD_Servico_Terceiro)

@@ -163,6 +163,13 @@ TEST_F(GridExportTest, ExportaGridExcelWritesTheChosenFileInTheFormatOfItsExtens
                   QStringLiteral("Excel XLSX (*.xlsx *.XLSX);;Excel XLS (*.xls *.XLS)"));
         EXPECT_EQ(request.kind, ui::FileDialogKind::Save);
         EXPECT_EQ(dialogs.texts(), c.messages);
+        for (const ui::Message &message : dialogs.messages()) {
+            const bool question = message.text == replace;
+            EXPECT_EQ(message.type,
+                      question ? ui::MsgDlgType::Confirmation : ui::MsgDlgType::Information);
+            EXPECT_EQ(message.buttons, question ? ui::MsgDlgButton::Yes | ui::MsgDlgButton::No
+                                                : ui::MsgDlgButtons(ui::MsgDlgButton::Ok));
+        }
         EXPECT_EQ(raised, c.error);
         const QStringList files = QDir(out.file({})).entryList(QDir::Files);
         if (c.written.isEmpty()) {
@@ -222,13 +229,15 @@ TEST_F(GridExportTest, ExportsTheVisibleRowsAndColumnsInTheOrderShown)
     }
 }
 
-// The ticked rows of a list: the unticked ones hidden for the export and shown again after.
-TEST_F(GridExportTest, RowsHiddenInTheListAreLeftOut)
+// Rows hidden in the list, and rows a filter of the export leaves out (a list's unticked
+// rows), are not written.
+TEST_F(GridExportTest, RowsHiddenOrFilteredOutAreLeftOut)
 {
     grid.setRowHidden(0, true);
-    grid.setRowHidden(2, true);
     const QString file = dir.file(QStringLiteral("marcadas.xlsx"));
-    exportGrid(grid, file, sheet::SheetFormat::Xlsx);
+    test::ScriptedDialogs dialogs;
+    dialogs.answerFile(file);
+    ExportaGridExcel(&grid, [](int row) { return row != 2; });
     std::vector<SheetCell> expected;
     for (const SheetCell &cell : wholeGrid) {
         if (cell.row == 0 || cell.row == 2)

@@ -9,6 +9,14 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include <ostream>
+
+namespace korva::sheet {
+void PrintTo(SheetFormat format, std::ostream *out) // names the format in test output
+{
+    *out << formatName(format).toStdString();
+}
+} // namespace korva::sheet
 
 using namespace korva;
 using sheet::SheetFormat;
