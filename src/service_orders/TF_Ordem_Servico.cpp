@@ -92,6 +92,7 @@ TF_Ordem_Servico::TF_Ordem_Servico(QWidget *parent)
     buildGrid();
     buildToolBar();
     connectActions();
+    connectRequisition();
 
     MainTable = Q_Ordem_Servico;
     Grid = grdTableOrdemServico;

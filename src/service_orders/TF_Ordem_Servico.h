@@ -56,6 +56,10 @@ public:
     void btnExportaExcelClick();
     void B_GraficoClick();
 
+    // The current order's material requisition: the order's own, or a new one for it, in the
+    // requisition record (TF_Ordem_ServicoRequisition.cpp).
+    void btnRequisicaoClick();
+
     db::Query *Q_Ordem_Servico = nullptr;
     db::UpdateSql UpdateSQL_Ordem_Servico;
     ui::DataSource *DS_Ordem_Servico = nullptr;
@@ -112,6 +116,7 @@ protected:
 private:
     enum class Tick { All, None, Invert };
     void connectActions();
+    void connectRequisition();
     void setTicks(Tick tick);
     void setSituation(const QString &situation); // the displayed code and its caption
 
