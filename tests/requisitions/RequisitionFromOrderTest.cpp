@@ -171,8 +171,6 @@ TEST_P(RequisitionFromOrderTest, OrderWithoutRequisitionStartsANewOneLockedToThe
 // Each refused movement type warns and stores nothing; the record is never shown.
 TEST_P(RequisitionFromOrderTest, MisconfiguredMovementTypesWarnAndStoreNothing)
 {
-    if (GetParam() != BackendKind::Sqlite)
-        GTEST_SKIP() << "the main path covers the server";
     struct Case
     {
         const char *type;
@@ -209,8 +207,6 @@ TEST_P(RequisitionFromOrderTest, MisconfiguredMovementTypesWarnAndStoreNothing)
 // last 60 days); an older one is not, and a new requisition starts instead.
 TEST_P(RequisitionFromOrderTest, ReopeningFindsTheOrdersRequisitionWithinTheDefaultPeriod)
 {
-    if (GetParam() != BackendKind::Sqlite)
-        GTEST_SKIP() << "the main path covers the server";
     const qint64 recent = storeRequisition(10);
     requisition(1, [&](TF_Requisicao_Novo_Detalhe &record) {
         EXPECT_EQ(shown(record.DBText1).remove(u' ').remove(u'0'),
@@ -235,8 +231,6 @@ TEST_P(RequisitionFromOrderTest, ReopeningFindsTheOrdersRequisitionWithinTheDefa
 // Another module's columns are not written back from the row read when the record opened.
 TEST_P(RequisitionFromOrderTest, SavingKeepsWhatOtherModulesSetMeanwhile)
 {
-    if (GetParam() != BackendKind::Sqlite)
-        GTEST_SKIP() << "the main path covers the server";
     const qint64 number = storeRequisition(5);
     requisition(1, [&](TF_Requisicao_Novo_Detalhe &record) {
         execute(QStringLiteral("UPDATE KORVA_MAT.REQUISICAO SET RETIRANTE = 'JOAO', "
@@ -260,8 +254,6 @@ TEST_P(RequisitionFromOrderTest, SavingKeepsWhatOtherModulesSetMeanwhile)
 // and closing it (even without items) never deletes it.
 TEST_P(RequisitionFromOrderTest, AnAttendedRequisitionIsViewedOnlyAndNeverDeletedOnClose)
 {
-    if (GetParam() != BackendKind::Sqlite)
-        GTEST_SKIP() << "the main path covers the server";
     const qint64 number = storeRequisition(3, 1, false);
     const auto stored = [&] {
         return value(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.REQUISICAO WHERE "
@@ -289,8 +281,6 @@ TEST_P(RequisitionFromOrderTest, AnAttendedRequisitionIsViewedOnlyAndNeverDelete
 // A company the user may not work for is never offered, and a requisition for it is refused.
 TEST_P(RequisitionFromOrderTest, ACompanyWithoutPermissionIsRefused)
 {
-    if (GetParam() != BackendKind::Sqlite)
-        GTEST_SKIP() << "the main path covers the server";
     execute(QStringLiteral("INSERT INTO KORVA.PERMISSAO_EMPRESA_USUARIO (USERNAME, "
                            "CODIGO_EMPRESA) VALUES ('DEMO', 2)"));
     const int before = requisitionCount();
