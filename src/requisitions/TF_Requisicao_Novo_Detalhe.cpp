@@ -11,6 +11,7 @@
 #include "platform/ui/Grids.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Messages.h"
+#include "requisitions/TF_Item_Requisicao_Novo2.h"
 #include "requisitions/TF_Requisicao_Novo.h"
 #include "requisitions/TF_Requisicao_NovoStatements.h"
 #include "requisitions/TF_Requisicao_Novo_DetalheStatements.h"
@@ -24,14 +25,13 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace korva::requisitions {
 
 namespace sql = requisicao_detalhe_sql;
 
 namespace {
-
-const QString itemWindowLater =
-    QStringLiteral("A janela do item de requisição ainda não está disponível neste módulo.");
 
 bool editing(const db::Query &query)
 {
@@ -249,10 +249,7 @@ void TF_Requisicao_Novo_Detalhe::buildItems()
 {
     Q_Item_Requisicao = new db::Query(db::DataBaseName, this);
     Q_Item_Requisicao->setObjectName(QStringLiteral("Q_Item_Requisicao"));
-    Q_Item_Requisicao->setSql(sql::items());
-    Q_Item_Requisicao->setCachedUpdates(true);
-    UPD_Item_Requisicao.deleteSql = QStringList{sql::deleteItem()};
-    Q_Item_Requisicao->setUpdateObject(&UPD_Item_Requisicao);
+    prepareItemRequisicao(*Q_Item_Requisicao, UPD_Item_Requisicao);
     DS_Item_Requisicao = new ui::DataSource(Q_Item_Requisicao, this);
     DS_Item_Requisicao->setObjectName(QStringLiteral("DS_Item_Requisicao"));
 
@@ -272,7 +269,9 @@ void TF_Requisicao_Novo_Detalhe::buildItems()
         {"QUANTIDADE_DIGITADA", "Quantidade", 80}, {"CODIGO_UNIDADE_DIGITADA", "Und", 40},
         {"QUANTIDADE_RETIRADA", "Qtd Retirada", 80}, {"CUSTO_MEDIO", "Unitário", 80},
         {"VALOR_SAIDA", "Total", 80},         {"CODIGO_ALMOXARIFADO", "Almoxarifado", 80},
-        {"CODIGO_OBJETO_CUSTO", "Objeto Custo", 80},
+        {"ENDERECO_ALMOXARIFADO", "Endereço", 90}, {"RECEBIDA", "Recebida", 70},
+        {"RETORNO", "Retorno", 70},           {"CODIGO_OBJETO_CUSTO", "Objeto Custo", 80},
+        {"CODIGO_CONTA_CONTABIL", "Conta Contábil", 90}, {"DESCRICAO", "Descrição", 200},
     };
     for (const Column &c : columns) {
         ui::GridColumn &column = DBGrid1->addColumn(QString::fromUtf8(c.field),
@@ -464,6 +463,9 @@ void TF_Requisicao_Novo_Detalhe::DBEdit2Exit()
                                 || rule("Gerar_Nota_Saida").toInt() == 1);
     const bool transfer = rule("classificacao").toString() == QLatin1String("T");
     PnlAlmoxaridadoDestino->setVisible(transfer);
+    const bool received = transfer && rule("exige_recepcao_transferencia").toString() == QLatin1String("1");
+    DBGrid1->setColumnHidden(8, !received); // "Endereço"
+    DBGrid1->setColumnHidden(9, !received); // "Recebida"
     if (!transfer && typing) {
         header.fieldByName(QStringLiteral("CODIGO_ALMOXARIFADO_DESTINO")).clear();
         header.fieldByName(QStringLiteral("NOME_ALMOXARIFADO_DESTINO")).clear();
@@ -790,7 +792,13 @@ void TF_Requisicao_Novo_Detalhe::dropEmptyHeader()
     if (!header.isOpen() || header.isEmpty())
         return;
     openItems();
-    if (!Q_Item_Requisicao->isEmpty())
+    // Counted in the table itself: the grid's query may leave out an incomplete item.
+    const QVariant stored =
+        readOne(requisicao_sql::hasItems(),
+                {{QStringLiteral("ANO"), header.fieldByName(QStringLiteral("ANO_REQUISICAO")).value()},
+                 {QStringLiteral("NUMERO"),
+                  header.fieldByName(QStringLiteral("NUMERO_REQUISICAO")).value()}});
+    if (!Q_Item_Requisicao->isEmpty() || !stored.isNull())
         return;
     try {
         if (header.state() == db::DatasetState::Insert) {
@@ -849,8 +857,30 @@ void TF_Requisicao_Novo_Detalhe::SpeedButton3Click()
         Grava();
         header.edit();
     }
-    ui::ShowMessage(itemWindowLater);
     openItems();
+    std::unique_ptr<TF_Item_Requisicao_Novo2> item = itemWindow();
+    item->NovoRegistro(Q_Item_Requisicao);
+    DBGrid1->setEnabled(true);
+    SpeedButton4->setEnabled(true);
+    SpeedButton5->setEnabled(true);
+}
+
+std::unique_ptr<TF_Item_Requisicao_Novo2> TF_Requisicao_Novo_Detalhe::itemWindow()
+{
+    auto item = std::make_unique<TF_Item_Requisicao_Novo2>(*DS_Item_Requisicao,
+                                                           *list_.Q_Requisicao, this);
+    item->permiteAlterarRequisicao = [this] { return list_.permiteAlterarRequisicao() == 1; };
+    item->destinationPanelVisible = [this] { return !PnlAlmoxaridadoDestino->isHidden(); };
+    item->AtualizaFuncionario = [this](const QVariant &employee) {
+        db::Query &header = *list_.Q_Requisicao;
+        if (!editing(header))
+            header.edit();
+        header.fieldByName(QStringLiteral("CODIGO_FUNCIONARIO")).setValue(employee);
+        MainTable = &header;
+        Grava();
+        header.edit();
+    };
+    return item;
 }
 
 void TF_Requisicao_Novo_Detalhe::SpeedButton4Click()
@@ -871,7 +901,33 @@ void TF_Requisicao_Novo_Detalhe::SpeedButton4Click()
         DBGrid1->setFocus();
         return;
     }
-    ui::ShowMessage(itemWindowLater);
+    if (Q_Item_Requisicao->fieldByName(QStringLiteral("CODIGO_MATERIAL")).asFloat() == 0)
+        return;
+    std::unique_ptr<TF_Item_Requisicao_Novo2> item = itemWindow();
+    if (list_.permiteAlterarRequisicao() == 1)
+        return item->AlteraRegistro(Q_Item_Requisicao);
+    if (groupRight() != 1)
+        return error(QStringLiteral("Operação não permitida. O usuário atual não possui "
+                                    "permissão de modificar este produto !"));
+    item->DBEdit2->setEnabled(
+        list_.Q_Requisicao->fieldByName(QStringLiteral("SITUACAO")).asString() != QLatin1String("A"));
+    item->AlteraRegistro(Q_Item_Requisicao);
+}
+
+int TF_Requisicao_Novo_Detalhe::groupRight()
+{
+    db::Query family(db::DataBaseName);
+    family.setSql(sql::familyAndGroup());
+    family.paramByName(QStringLiteral("codigo_material"))
+        .setValue(Q_Item_Requisicao->fieldByName(QStringLiteral("CODIGO_MATERIAL")).value());
+    family.Open();
+    if (family.isEmpty())
+        return 0;
+    return readOne(sql::groupRight(),
+                   {{QStringLiteral("grupo"), family.fieldByName(QStringLiteral("codigo_grupo")).value()},
+                    {QStringLiteral("familia"), family.fieldByName(QStringLiteral("codigo_familia")).value()},
+                    {QStringLiteral("usuario"), list_.userName()}})
+        .toInt();
 }
 
 void TF_Requisicao_Novo_Detalhe::SpeedButton5Click()
@@ -905,19 +961,7 @@ void TF_Requisicao_Novo_Detalhe::SpeedButton5Click()
                        ui::MsgDlgType::Confirmation, ui::MsgDlgButton::Yes | ui::MsgDlgButton::No)
         != ui::mrYes)
         return;
-    db::Query family(db::DataBaseName);
-    family.setSql(sql::familyAndGroup());
-    family.paramByName(QStringLiteral("codigo_material"))
-        .setValue(items.fieldByName(QStringLiteral("CODIGO_MATERIAL")).value());
-    family.Open();
-    const QVariant right =
-        family.isEmpty()
-            ? QVariant()
-            : readOne(sql::groupRight(),
-                      {{QStringLiteral("grupo"), family.fieldByName(QStringLiteral("codigo_grupo")).value()},
-                       {QStringLiteral("familia"), family.fieldByName(QStringLiteral("codigo_familia")).value()},
-                       {QStringLiteral("usuario"), list_.userName()}});
-    if (right.toInt() == 1)
+    if (groupRight() == 1)
         deleteAtOnce();
     else
         error(QStringLiteral("Operação não permitida. O usuário atual não possui permissão de "

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -20,6 +22,7 @@ class SpeedButton;
 
 namespace korva::requisitions {
 
+class TF_Item_Requisicao_Novo2;
 class TF_Requisicao_Novo;
 
 // "Detalhe Requisição": the header of the list's current requisition, with the panels its
@@ -114,6 +117,10 @@ private:
     bool approved() const;
     bool isNewHeader() const;
     void setPanel(QWidget *panel, bool on);
+    // A new item window for one action, with what the record supplies to it.
+    std::unique_ptr<TF_Item_Requisicao_Novo2> itemWindow();
+    // requisitar of the current item's material group for the connected user (0 without a row).
+    int groupRight();
     // Drops the header when it has no items, as closing the window does.
     void dropEmptyHeader();
     void search(ui::DBEdit *edit, const QString &statement, int resultField, bool wordSearch,

@@ -1,7 +1,7 @@
 #pragma once
 
-// The statements of the requisition record: the header's searches and look-ups and the items
-// shown under it.
+// The statements of the requisition record: the header's searches and look-ups and the rights
+// over its items.
 
 #include <QString>
 
@@ -23,9 +23,6 @@ QString asset();
 // The employee :CODIGO of a requisition for an employee.
 QString employee();
 
-// The items of :ANO_REQUISICAO / :NUMERO_REQUISICAO as the grid shows them.
-QString items();
-QString deleteItem();
 // One row when the requisition has an approved item.
 QString approvedItem();
 // EXCLUIR_REQUISICAO of :p_username.

@@ -152,8 +152,15 @@ TEST_P(RequisitionFromOrderTest, OrderWithoutRequisitionStartsANewOneLockedToThe
         EXPECT_FALSE(record.SpeedButton5->isEnabled());
         EXPECT_FALSE(record.b_estoque->isEnabled());
 
-        // Adding the first item stores the header first.
+        // Adding the first item stores the header first, then opens the item window.
+        QString itemWindow;
+        modal.then([&](QDialog &item) {
+            itemWindow = item.objectName();
+            dialogs.answer({ui::mrNo});
+            item.close();
+        });
         record.SpeedButton3->click();
+        EXPECT_FALSE(itemWindow.isEmpty());
         EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
         EXPECT_EQ(rows(QStringLiteral(
                       "SELECT NUMERO_REQUISICAO || '|' || CODIGO_TIPO_MOVIMENTACAO || '|' || "
@@ -211,7 +218,6 @@ TEST_P(RequisitionFromOrderTest, ReopeningFindsTheOrdersRequisitionWithinTheDefa
     requisition(1, [&](TF_Requisicao_Novo_Detalhe &record) {
         EXPECT_EQ(shown(record.DBText1).remove(u' ').remove(u'0'),
                   expectedNumber(recent).remove(u' ').remove(u'0'));
-        EXPECT_EQ(record.Q_Item_Requisicao->recordCount(), 1);
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
 

@@ -1,0 +1,119 @@
+#include "requisitions/RequisitionParts.h"
+
+#include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Messages.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPalette>
+#include <QStyle>
+
+namespace korva::requisitions {
+
+bool isEditing(const db::Query *query)
+{
+    return query && (query->state() == db::DatasetState::Edit ||
+                     query->state() == db::DatasetState::Insert);
+}
+
+void focusField(QWidget *control)
+{
+    if (control && !control->hasFocus() && control->isVisible() && control->isEnabled())
+        control->setFocus();
+}
+
+QGridLayout *fieldsPanel(QWidget *parent)
+{
+    auto *fields = new QWidget(parent);
+    fields->setObjectName(QStringLiteral("Panel_Campos"));
+    auto *grid = new QGridLayout(fields);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(6);
+    return grid;
+}
+
+QLabel *fieldLabel(QWidget *parent, const QString &caption, QWidget *buddy)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+ui::DBEdit *boundEdit(QWidget *parent, const QString &name, ui::DataSource &source,
+                      const QString &field)
+{
+    auto *edit = new ui::DBEdit(parent);
+    edit->setObjectName(name);
+    edit->setDataSource(&source);
+    edit->setDataField(field);
+    return edit;
+}
+
+void makeDisplayOnly(ui::DBEdit *edit)
+{
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    edit->setPalette(palette);
+}
+
+ui::SpeedButton *searchButton(QWidget *parent, const QString &name, const QString &hint)
+{
+    auto *button = new ui::SpeedButton(name, QString(), hint, parent);
+    button->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setAutoRaise(false);
+    return button;
+}
+
+std::unique_ptr<db::Query> openSelect(const QString &sql, const Bindings &params)
+{
+    auto query = std::make_unique<db::Query>();
+    query->setSql(sql);
+    for (const auto &[name, value] : params)
+        query->paramByName(name).setValue(value);
+    query->Open();
+    return query;
+}
+
+QVariant selectValue(const QString &sql, const Bindings &params)
+{
+    const std::unique_ptr<db::Query> query = openSelect(sql, params);
+    return query->isEmpty() ? QVariant() : query->field(0).value();
+}
+
+void tell(const QString &text, ui::MsgDlgType type)
+{
+    ui::MessageDlg(text, type, ui::MsgDlgButton::Ok);
+}
+
+void refuse(const QString &text, ui::MsgDlgType type, QWidget *field)
+{
+    tell(text, type);
+    focusField(field);
+    ui::abortAction();
+}
+
+void purchaseRequestsNotAvailable()
+{
+    tell(QStringLiteral("A solicitação de compra ainda não está disponível neste módulo. "
+                        "O item não foi gravado."),
+         ui::MsgDlgType::Information);
+}
+
+QString shortNumber(const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok ? QString::number(number, 'g', 15) : value.toString();
+}
+
+} // namespace korva::requisitions

@@ -1,0 +1,62 @@
+#pragma once
+
+// Small pieces shared by the requisition windows.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QGridLayout;
+class QLabel;
+class QWidget;
+
+namespace korva::db {
+class Query;
+} // namespace korva::db
+
+namespace korva::ui {
+class DataSource;
+class DBEdit;
+class SpeedButton;
+enum class MsgDlgType;
+} // namespace korva::ui
+
+namespace korva::requisitions {
+
+using Bindings = QList<QPair<QString, QVariant>>;
+
+// The dataset is being typed into (edit or insert); false without one.
+bool isEditing(const db::Query *query);
+
+// Brings the user to a refused field when it can take the focus.
+void focusField(QWidget *control);
+
+// The panel of a window's fields on a grid; the panel is the grid's parentWidget().
+QGridLayout *fieldsPanel(QWidget *parent);
+QLabel *fieldLabel(QWidget *parent, const QString &caption, QWidget *buddy);
+ui::DBEdit *boundEdit(QWidget *parent, const QString &name, ui::DataSource &source,
+                      const QString &field);
+// A description beside a code: shown, never typed.
+void makeDisplayOnly(ui::DBEdit *edit);
+ui::SpeedButton *searchButton(QWidget *parent, const QString &name, const QString &hint);
+
+// Runs `sql` with its parameters bound by name and gives the open result.
+std::unique_ptr<db::Query> openSelect(const QString &sql, const Bindings &params);
+// The first column of the first row, null without rows.
+QVariant selectValue(const QString &sql, const Bindings &params);
+
+// Shows `text` with one OK button.
+void tell(const QString &text, ui::MsgDlgType type);
+// Shows `text`, brings the user to `field` and stops the step.
+[[noreturn]] void refuse(const QString &text, ui::MsgDlgType type, QWidget *field = nullptr);
+
+// Purchase requests have a screen of their own, not part of this module yet.
+void purchaseRequestsNotAvailable();
+
+// A number in its shortest decimal form, as messages write codes.
+QString shortNumber(const QVariant &value);
+
+} // namespace korva::requisitions
