@@ -166,8 +166,10 @@ void TF_Requisicao_Novo::buildFilterPanel()
     rbReqMat->setChecked(true);
     rbReqMatFunc = new QRadioButton(QStringLiteral("Funcionários"), panel);
     rbReqMatFunc->setObjectName(QStringLiteral("rbReqMatFunc"));
-    auto *kind = new QHBoxLayout;
-    kind->addWidget(new QLabel(QStringLiteral("Tipo"), panel));
+    kindPanel_ = new QWidget(panel);
+    auto *kind = new QHBoxLayout(kindPanel_);
+    kind->setContentsMargins(0, 0, 0, 0);
+    kind->addWidget(new QLabel(QStringLiteral("Tipo"), kindPanel_));
     kind->addWidget(rbReqMat);
     kind->addWidget(rbReqMatFunc);
     kind->addStretch();
@@ -203,7 +205,7 @@ void TF_Requisicao_Novo::buildFilterPanel()
     grid->addLayout(period, 0, 3);
     grid->addWidget(typeLabel, 1, 0);
     grid->addLayout(type, 1, 1);
-    grid->addLayout(kind, 1, 2, 1, 2);
+    grid->addWidget(kindPanel_, 1, 2, 1, 2);
     grid->addLayout(status, 2, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     contentLayout()->addWidget(panel);
@@ -239,14 +241,14 @@ void TF_Requisicao_Novo::buildGrid()
     const Column columns[] = {
         {"ID_REQUISICAO", "Chave", 60},
         {"Requisição", "Requisição", 130},
-        {"DATA", "Data", 80},
+        {"DATA", "Data", 90},
         {"SOLICITANTE", "Solicitante", 100},
         {"ATENDIDA", "Atendida", 70},
         {"OBSERVACOES", "Observações", 200},
         {"NOME_FUNCIONARIO", "Nome Funcionário", 160},
-        {"CODIGO_TIPO_MOVIMENTACAO", "Código Tp.Movimentação", 80},
+        {"CODIGO_TIPO_MOVIMENTACAO", "Código Tp.Movimentação", 140},
         {"DESCRICAO_TIPO_MOVIMENTACAO", "Descrição Tp.Movimentação", 200},
-        {"DATA_CRIACAO", "Data Criação", 120},
+        {"DATA_CRIACAO", "Data Criação", 130},
         {"USUARIO_CRIACAO", "Usuário Criação", 100},
         {"CUSTO_TOTAL", "Custo Total", 90},
         {"DATA_CANCELAMENTO", "Data Cancelamento", 100},
@@ -312,11 +314,13 @@ void TF_Requisicao_Novo::formShow()
                                .toInt() == 1;
     rbReqMat->setVisible(employees);
     rbReqMatFunc->setVisible(employees);
+    kindPanel_->setVisible(employees);
 
     localiza();
     setListParameters(0, 0, 0);
     Q_Requisicao->close();
     Q_Requisicao->Open();
+    DBGrid1->setColumnHidden(6, !employeesVariant());
 
     const bool workflow = readOne(sql::workflowTriggers()).toInt() > 0;
     sbAprovar->setVisible(!workflow);
@@ -385,10 +389,10 @@ void TF_Requisicao_Novo::localiza()
     Q_Requisicao->close();
     const bool employees = employeesVariant();
     Q_Requisicao->setSql(sql::requisitions(employees ? 'F' : 'A'));
-    DBGrid1->setColumnHidden(6, !employees);
     setListParameters(readAttendedFlag(), CheckCanceladas->isChecked() ? 1 : 0,
                       CheckExpiradas->isChecked() ? 1 : 0);
     Q_Requisicao->Open();
+    DBGrid1->setColumnHidden(6, !employees);
     enableCommands();
 }
 

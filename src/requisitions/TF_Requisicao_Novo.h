@@ -99,6 +99,7 @@ private:
     void Q_RequisicaoBeforePost(db::Query &query);
     void Q_RequisicaoBeforeDelete(db::Query &query);
 
+    QWidget *kindPanel_ = nullptr; // the kind's caption and radio buttons
     QString userName_;
     bool building_ = true;
 };

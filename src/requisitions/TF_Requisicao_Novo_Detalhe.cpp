@@ -709,6 +709,15 @@ void TF_Requisicao_Novo_Detalhe::onShow(QObject *sender)
         b_movimentacao->setEnabled(false);
         b_pesquisaOrdemServicoManutencaoIndustrial->setEnabled(false);
     }
+    disableUnavailable();
+}
+
+void TF_Requisicao_Novo_Detalhe::disableUnavailable()
+{
+    // Printing, the stock query and the per-item approval are other screens, still to come.
+    B_Print->setEnabled(false);
+    b_estoque->setEnabled(false);
+    SpeedButton2->setEnabled(false);
 }
 
 void TF_Requisicao_Novo_Detalhe::formActivate()
@@ -764,14 +773,12 @@ void TF_Requisicao_Novo_Detalhe::formActivate()
         SpeedButton5->setEnabled(list_.excluirRequisicao() == 1);
         b_estoque->setEnabled(false);
     }
-    // The item window, the stock query and the per-item approval are other screens.
-    b_estoque->setEnabled(false);
-    SpeedButton2->setEnabled(false);
+    disableUnavailable();
 }
 
 void TF_Requisicao_Novo_Detalhe::enableForAttended()
 {
-    B_Print->setEnabled(false); // printing is not available yet
+    disableUnavailable();
     B_Sair->setEnabled(true);
     SpeedButton5->setEnabled(true);
 }

@@ -117,6 +117,7 @@ private:
     bool approved() const;
     bool isNewHeader() const;
     void setPanel(QWidget *panel, bool on);
+    void disableUnavailable();
     // A new item window for one action, with what the record supplies to it.
     std::unique_ptr<TF_Item_Requisicao_Novo2> itemWindow();
     // requisitar of the current item's material group for the connected user (0 without a row).

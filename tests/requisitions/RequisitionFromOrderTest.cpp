@@ -1,4 +1,5 @@
 #include "ServiceOrderFixture.h"
+#include "WindowShot.h"
 #include "ScratchDatabase.h"
 
 #include "platform/db/Query.h"
@@ -216,6 +217,10 @@ TEST_P(RequisitionFromOrderTest, ReopeningFindsTheOrdersRequisitionWithinTheDefa
 {
     const qint64 recent = storeRequisition(10);
     requisition(1, [&](TF_Requisicao_Novo_Detalhe &record) {
+        saveWindowShot(record, QStringLiteral("requisicao_detalhe"));
+        auto &list = *qobject_cast<requisitions::TF_Requisicao_Novo *>(record.parent());
+        list.resize(1100, 520);
+        saveWindowShot(list, QStringLiteral("requisicao_lista"));
         EXPECT_EQ(shown(record.DBText1).remove(u' ').remove(u'0'),
                   expectedNumber(recent).remove(u' ').remove(u'0'));
     });
