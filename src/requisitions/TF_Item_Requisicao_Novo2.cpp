@@ -419,6 +419,15 @@ void TF_Item_Requisicao_Novo2::formActivate()
                                              : static_cast<QWidget *>(DBEdit3);
 }
 
+void TF_Item_Requisicao_Novo2::formClose()
+{
+    TF_DetailGrid2::formClose();
+    // The next opening starts afresh, as a newly created window would.
+    carryStockroom_ = false;
+    setouAlmoxarifado = false;
+    codigoAlmoxarifado.clear();
+}
+
 bool TF_Item_Requisicao_Novo2::formKeyPress(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::NoModifier) {
@@ -1155,6 +1164,8 @@ void TF_Item_Requisicao_Novo2::Q_Item_RequisicaoNewRecord(db::Query &query)
             objeto = mine->fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).value();
     }
     query.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).setValue(objeto);
+    query.fieldByName(QStringLiteral("Descrição Objeto Custo"))
+        .setValue(selectValue(sql::costObject(), {{QStringLiteral("objeto"), objeto}}));
     query.fieldByName(QStringLiteral("ANO_REQUISICAO")).setValue(headerValue("ANO_REQUISICAO"));
     query.fieldByName(QStringLiteral("NUMERO_REQUISICAO")).setValue(headerValue("NUMERO_REQUISICAO"));
     query.fieldByName(QStringLiteral("QUANTIDADE_APROVADA")).setValue(0);

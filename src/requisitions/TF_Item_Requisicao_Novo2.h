@@ -150,6 +150,7 @@ protected:
     void Novo() override;
     void Grava() override;
     void formActivate() override;
+    void formClose() override;
     bool formKeyPress(QKeyEvent *event) override;
 
 private:

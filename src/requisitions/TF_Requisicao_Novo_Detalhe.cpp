@@ -11,6 +11,7 @@
 #include "platform/ui/Grids.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Messages.h"
+#include "requisitions/TF_Consulta_Estoque.h"
 #include "requisitions/TF_Item_Requisicao_Novo2.h"
 #include "requisitions/TF_Requisicao_Novo.h"
 #include "requisitions/TF_Requisicao_NovoStatements.h"
@@ -310,9 +311,7 @@ void TF_Requisicao_Novo_Detalhe::buildItems()
                         QStringLiteral("A aprovação de itens ainda não está disponível neste "
                                        "módulo."),
                         QStyle::SP_DialogApplyButton);
-    b_estoque = side("b_estoque", QStringLiteral("Es&toque"),
-                     QStringLiteral("A consulta de estoque ainda não está disponível neste "
-                                    "módulo."),
+    b_estoque = side("b_estoque", QStringLiteral("Es&toque"), QStringLiteral("Consulta estoque"),
                      QStyle::SP_FileDialogInfoView);
     for (ui::SpeedButton *button : {SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton2, b_estoque}) {
         button->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Modifica")) + 48);
@@ -370,7 +369,8 @@ void TF_Requisicao_Novo_Detalhe::connectHandlers()
     connect(Modifica1, &QAction::triggered, this, [this] { ui::guarded(this, [this] { SpeedButton4Click(); }); });
     connect(Exclui1, &QAction::triggered, this, [this] { ui::guarded(this, [this] { SpeedButton5Click(); }); });
     SpeedButton2->setEnabled(false);
-    b_estoque->setEnabled(false);
+    ui::onClick(b_estoque, [this] { b_estoqueClick(); });
+    DBGrid1->onDblClick = [this] { b_estoqueClick(); };
 
     // Entering edit shows the panels of the stored movement type.
     list_.Q_Requisicao->afterEdit = [this](db::Query &) { DBEdit2Exit(); };
@@ -714,10 +714,18 @@ void TF_Requisicao_Novo_Detalhe::onShow(QObject *sender)
 
 void TF_Requisicao_Novo_Detalhe::disableUnavailable()
 {
-    // Printing, the stock query and the per-item approval are other screens, still to come.
+    // Printing and the per-item approval are other screens, still to come.
     B_Print->setEnabled(false);
-    b_estoque->setEnabled(false);
     SpeedButton2->setEnabled(false);
+}
+
+void TF_Requisicao_Novo_Detalhe::b_estoqueClick()
+{
+    auto stock = std::make_unique<TF_Consulta_Estoque>(this);
+    if (Q_Item_Requisicao->isOpen() && !Q_Item_Requisicao->isEmpty())
+        stock->showMaterial(
+            Q_Item_Requisicao->fieldByName(QStringLiteral("CODIGO_MATERIAL")).asFloat());
+    stock->ShowModal();
 }
 
 void TF_Requisicao_Novo_Detalhe::formActivate()

@@ -93,6 +93,8 @@ public:
     void SpeedButton3Click();
     void SpeedButton4Click();
     void SpeedButton5Click();
+    // The stock query on the current item's material (also the grid's double click).
+    void b_estoqueClick();
 
     // An attended requisition opened for viewing keeps print, leave and item delete.
     void enableForAttended();

@@ -124,6 +124,8 @@ RequisitionFixture::RequisitionFixture(BackendKind kind)
     : ServiceOrderFixture(kind)
 {}
 
+RequisitionFixture::~RequisitionFixture() = default;
+
 void RequisitionFixture::SetUp()
 {
     ServiceOrderFixture::SetUp();

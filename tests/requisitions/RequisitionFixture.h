@@ -46,6 +46,7 @@ class RequisitionFixture : public ServiceOrderFixture
 {
 protected:
     explicit RequisitionFixture(BackendKind kind = BackendKind::Sqlite);
+    ~RequisitionFixture() override;
 
     void SetUp() override;
     void TearDown() override;
