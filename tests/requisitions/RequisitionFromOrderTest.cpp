@@ -221,6 +221,14 @@ TEST_P(RequisitionFromOrderTest, ReopeningFindsTheOrdersRequisitionWithinTheDefa
         auto &list = *qobject_cast<requisitions::TF_Requisicao_Novo *>(record.parent());
         list.resize(1100, 520);
         saveWindowShot(list, QStringLiteral("requisicao_lista"));
+        // The stock query opens from the record, over it.
+        QString stockWindow;
+        modal.then([&](QDialog &stock) {
+            stockWindow = stock.windowTitle();
+            stock.close();
+        });
+        record.b_estoque->click();
+        EXPECT_EQ(stockWindow, QStringLiteral("Consulta de Estoque"));
         EXPECT_EQ(shown(record.DBText1).remove(u' ').remove(u'0'),
                   expectedNumber(recent).remove(u' ').remove(u'0'));
     });
