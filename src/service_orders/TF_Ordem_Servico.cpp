@@ -93,6 +93,7 @@ TF_Ordem_Servico::TF_Ordem_Servico(QWidget *parent)
     buildToolBar();
     connectActions();
     connectPrint();
+    connectRequisition();
 
     MainTable = Q_Ordem_Servico;
     Grid = grdTableOrdemServico;

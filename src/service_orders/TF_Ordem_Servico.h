@@ -61,6 +61,9 @@ public:
     void imprimirOrdemServico();
     // Empties key 1 and stores the ticked orders the grid shows; false when none is ticked.
     bool storeTickedOrders();
+    // The current order's material requisition: the order's own, or a new one for it, in the
+    // requisition record (TF_Ordem_ServicoRequisition.cpp).
+    void btnRequisicaoClick();
 
     db::Query *Q_Ordem_Servico = nullptr;
     db::UpdateSql UpdateSQL_Ordem_Servico;
@@ -118,6 +121,7 @@ protected:
 private:
     enum class Tick { All, None, Invert };
     void connectActions();
+    void connectRequisition();
     void setTicks(Tick tick);
     void connectPrint();
     void setSituation(const QString &situation); // the displayed code and its caption
