@@ -85,6 +85,9 @@ TF_Requisicao_Novo::TF_Requisicao_Novo(QWidget *parent)
 
 TF_Requisicao_Novo::~TF_Requisicao_Novo()
 {
+    // The record reaches back into the list when it goes: it goes while the list is whole.
+    delete F_Requisicao_Novo_Detalhe;
+    F_Requisicao_Novo_Detalhe = nullptr;
     Q_Requisicao->onNewRecord = nullptr;
     Q_Requisicao->beforePost = nullptr;
     Q_Requisicao->beforeDelete = nullptr;
