@@ -14,53 +14,11 @@
 
 namespace korva::requisitions {
 
-bool isEditing(const db::Query *query)
-{
-    return query &&
-           (query->state() == db::DatasetState::Edit || query->state() == db::DatasetState::Insert);
-}
-
-void focusField(QWidget *control)
-{
-    if (control && !control->hasFocus() && control->isVisible() && control->isEnabled())
-        control->setFocus();
-}
-
-QGridLayout *fieldsPanel(QWidget *parent)
-{
-    auto *fields = new QWidget(parent);
-    fields->setObjectName(QStringLiteral("Panel_Campos"));
-    auto *grid = new QGridLayout(fields);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(6);
-    return grid;
-}
-
 QLabel *fieldLabel(QWidget *parent, const QString &caption, QWidget *buddy)
 {
     auto *label = new QLabel(caption, parent);
     label->setBuddy(buddy);
     return label;
-}
-
-ui::DBEdit *boundEdit(QWidget *parent, const QString &name, ui::DataSource &source,
-                      const QString &field)
-{
-    auto *edit = new ui::DBEdit(parent);
-    edit->setObjectName(name);
-    edit->setDataSource(&source);
-    edit->setDataField(field);
-    return edit;
-}
-
-void makeDisplayOnly(ui::DBEdit *edit)
-{
-    edit->setReadOnly(true);
-    edit->setFocusPolicy(Qt::NoFocus);
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    edit->setPalette(palette);
 }
 
 ui::SpeedButton *searchButton(QWidget *parent, const QString &name, const QString &hint)

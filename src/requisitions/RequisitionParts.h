@@ -2,6 +2,8 @@
 
 // Small pieces shared by the requisition windows.
 
+#include "framework/FieldParts.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -26,21 +28,15 @@ enum class MsgDlgType;
 
 namespace korva::requisitions {
 
+using framework::boundEdit;
+using framework::fieldsPanel;
+using framework::focusField;
+using framework::isEditing;
+using framework::makeDisplayOnly;
+
 using Bindings = QList<QPair<QString, QVariant>>;
 
-// The dataset is being typed into (edit or insert); false without one.
-bool isEditing(const db::Query *query);
-
-// Brings the user to a refused field when it can take the focus.
-void focusField(QWidget *control);
-
-// The panel of a window's fields on a grid; the panel is the grid's parentWidget().
-QGridLayout *fieldsPanel(QWidget *parent);
 QLabel *fieldLabel(QWidget *parent, const QString &caption, QWidget *buddy);
-ui::DBEdit *boundEdit(QWidget *parent, const QString &name, ui::DataSource &source,
-                      const QString &field);
-// A description beside a code: shown, never typed.
-void makeDisplayOnly(ui::DBEdit *edit);
 ui::SpeedButton *searchButton(QWidget *parent, const QString &name, const QString &hint);
 
 // Runs `sql` with its parameters bound by name and gives the open result.

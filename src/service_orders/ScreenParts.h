@@ -2,6 +2,8 @@
 
 // Small pieces shared by the service-order windows.
 
+#include "framework/FieldParts.h"
+
 #include <QString>
 #include <QStyle>
 #include <QVariant>
@@ -26,19 +28,14 @@ class SpeedButton;
 
 namespace korva::service_orders {
 
-// The dataset is being typed into (edit or insert); false without one.
-bool isEditing(const db::Query *query);
+using framework::boundEdit;
+using framework::fieldsPanel;
+using framework::focusField;
+using framework::isEditing;
+using framework::makeDisplayOnly;
 
 // A warning box with OK only.
 void warn(const QString &text);
-
-// Brings the user to a refused field, unless it cannot take the focus (its window is not
-// showing) or already has it.
-void focusField(QWidget *control);
-
-// The panel of a window's fields ("Panel_Campos") on a grid; the panel is the grid's
-// parentWidget().
-QGridLayout *fieldsPanel(QWidget *parent);
 
 // A caption for `buddy`: its mnemonic moves the focus there.
 QLabel *fieldLabel(QWidget *parent, const QString &name, const QString &caption, QWidget *buddy);
@@ -50,13 +47,6 @@ ui::SpeedButton *sideButton(QWidget *parent, const QString &name, const QString 
 
 // The order's number as information, never typed: bold on the tool-tip colours.
 void showAsInformation(QLineEdit *edit);
-
-// A DBEdit named `name`, bound to `field` of `source`.
-ui::DBEdit *boundEdit(QWidget *parent, const QString &name, ui::DataSource &source,
-                      const QString &field);
-
-// A description beside a code: shown, never typed, and skipped by Enter and Tab.
-void makeDisplayOnly(ui::DBEdit *edit);
 
 // The look of a search button: a magnifier icon, or the narrow "..." of the order's header.
 enum class SearchLook { Icon, Dots };
