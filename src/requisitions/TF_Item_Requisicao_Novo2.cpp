@@ -12,6 +12,7 @@
 #include "platform/ui/FormatFloat.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ModalResult.h"
 #include "requisitions/RequisitionParts.h"
 #include "requisitions/TF_Item_Requisicao_Novo2Statements.h"
 #include "requisitions/TF_PesquisaMaterial.h"
@@ -530,7 +531,7 @@ bool TF_Item_Requisicao_Novo2::Solicita_Compra()
             .arg(ui::FormatFloat(mask, estoque), ui::FormatFloat(mask, requested - estoque),
                  query.fieldByName(QStringLiteral("CODIGO_UNIDADE_MEDIDA")).asString()),
         ui::MsgDlgType::Confirmation, ui::MsgDlgButton::Yes | ui::MsgDlgButton::No);
-    if (answer != int(ui::MsgDlgButton::Yes))
+    if (answer != ui::mrYes)
         return false;
     const QVariant requester =
         selectValue(sql::userEmployee(), {{QStringLiteral("usuario"), UsuarioBanco()}});
@@ -1183,6 +1184,39 @@ void TF_Item_Requisicao_Novo2::b_materialClick()
 
 // ---- the item's defaults and its checks at post -----------------------------------------
 
+void TF_Item_Requisicao_Novo2::checkConsumptionQuota(double quantity)
+{
+    db::Query &query = item();
+    const QVariant material = query.fieldByName(QStringLiteral("CODIGO_MATERIAL")).value();
+    const QVariant objeto = query.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).value();
+    const auto quota =
+        openSelect(sql::consumptionQuota(), {{QStringLiteral("mes"), mes},
+                                             {QStringLiteral("codigo_empresa"), company()},
+                                             {QStringLiteral("ano"), ano},
+                                             {QStringLiteral("codigo_objeto_custo"), objeto},
+                                             {QStringLiteral("codigo_material"), material}});
+    if (quota->isEmpty())
+        refuse(QStringLiteral("Atençäo! Este material não possui cota para o Objeto de Custo "
+                              "informado! "),
+               ui::MsgDlgType::Error);
+    double balance = quota->fieldByName(QStringLiteral("SALDO")).asFloat();
+    // A stored item already reserves its quantity, which the quota counts as not yet
+    // withdrawn: without giving it back the item would be weighed against itself.
+    if (query.state() == db::DatasetState::Edit)
+        balance += selectValue(sql::ownQuotaReservation(),
+                               {{QStringLiteral("ano"), query.fieldByName(QStringLiteral("ANO_REQUISICAO")).value()},
+                                {QStringLiteral("numero"),
+                                 query.fieldByName(QStringLiteral("NUMERO_REQUISICAO")).value()},
+                                {QStringLiteral("material"), material},
+                                {QStringLiteral("objeto"), objeto}})
+                       .toDouble();
+    if (balance < quantity)
+        refuse(QStringLiteral("Atençäo! Este material atingiu a cota de consumo para o Objeto "
+                              "de Custo informado! "),
+               ui::MsgDlgType::Error);
+}
+
+
 void TF_Item_Requisicao_Novo2::Q_Item_RequisicaoNewRecord(db::Query &query)
 {
     const bool employeeRequisition =
@@ -1377,22 +1411,8 @@ void TF_Item_Requisicao_Novo2::Q_Item_RequisicaoBeforePost(db::Query &query)
     }
 
     // 13. Quota of the row's own material and cost object.
-    if (field("CONTROLA_COTA_CONSUMO").asFloat() == 1) {
-        const auto quota =
-            openSelect(sql::consumptionQuota(), {{QStringLiteral("mes"), mes},
-                                                 {QStringLiteral("codigo_empresa"), company()},
-                                                 {QStringLiteral("ano"), ano},
-                                                 {QStringLiteral("codigo_objeto_custo"), objeto},
-                                                 {QStringLiteral("codigo_material"), material}});
-        if (quota->isEmpty())
-            refuse(QStringLiteral("Atençäo! Este material não possui cota para o Objeto de Custo "
-                                  "informado! "),
-                   ui::MsgDlgType::Error);
-        if (quota->fieldByName(QStringLiteral("SALDO")).asFloat() < requested)
-            refuse(QStringLiteral("Atençäo! Este material atingiu a cota de consumo para o Objeto "
-                                  "de Custo informado! "),
-                   ui::MsgDlgType::Error);
-    }
+    if (field("CONTROLA_COTA_CONSUMO").asFloat() == 1)
+        checkConsumptionQuota(requested);
 
     // 14. Unified chart: the account's cost objects and visibility.
     if (plano_contas_unificado == 1) {

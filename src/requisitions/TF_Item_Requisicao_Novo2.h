@@ -131,6 +131,9 @@ public:
     void AtualizaCustoMedio();
     // The purchase offer for a "PC" material beyond the stock on hand; false stops the save.
     bool Solicita_Compra();
+    // Refuses `quantity` of the current item without a consumption quota for its material and
+    // cost object in the requisition's month, or beyond that quota's balance.
+    void checkConsumptionQuota(double quantity);
 
     // Searches.
     void b_FuncionarioClick();

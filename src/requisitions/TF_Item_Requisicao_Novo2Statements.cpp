@@ -148,6 +148,16 @@ WHERE C.CODIGO_EMPRESA = :codigo_empresa AND C.ANO = :ano
   AND C.CODIGO_OBJETO_CUSTO = :codigo_objeto_custo AND C.CODIGO_MATERIAL = :codigo_material)");
 }
 
+QString ownQuotaReservation()
+{
+    return QStringLiteral("SELECT COALESCE(SUM(RR.QUANTIDADE), 0) FROM KORVA_MAT.REQUISICAO_RESERVADO RR\n"
+                          "  JOIN KORVA_MAT.ITEM_REQUISICAO I ON I.ANO_REQUISICAO = RR.ANO_REQUISICAO\n"
+                          "   AND I.NUMERO_REQUISICAO = RR.NUMERO_REQUISICAO\n"
+                          "   AND I.CODIGO_MATERIAL = RR.CODIGO_MATERIAL\n"
+                          " WHERE RR.ANO_REQUISICAO = :ano AND RR.NUMERO_REQUISICAO = :numero\n"
+                          "   AND RR.CODIGO_MATERIAL = :material AND I.CODIGO_OBJETO_CUSTO = :objeto");
+}
+
 QString ledgerAccount()
 {
     return QStringLiteral(R"(SELECT /*PRG# 1707*/ CC.CONTA CODIGO_EMPENHO, CC.POSSUI_CENTRO_CUSTO,

@@ -325,7 +325,7 @@ void TF_Requisicao_Novo::formShow()
     Q_Requisicao->Open();
     DBGrid1->setColumnHidden(6, !employeesVariant());
 
-    const bool workflow = readOne(sql::workflowTriggers()).toInt() > 0;
+    const bool workflow = readOne(sql::workflowTriggers(2054)).toInt() > 0;
     sbAprovar->setVisible(!workflow);
     const bool cancels =
         Q_Empresa->isOpen() && !Q_Empresa->isEmpty()

@@ -170,14 +170,15 @@ QString hasItems()
                           " WHERE I.ANO_REQUISICAO = :ANO AND I.NUMERO_REQUISICAO = :NUMERO");
 }
 
-QString workflowTriggers()
+QString workflowTriggers(int program)
 {
-    return QStringLiteral("select /*PRG# 2054*/ count(*) contador "
+    return QStringLiteral("select /*PRG# %1*/ count(*) contador "
                           "  from all_triggers "
                           " where table_owner = 'KORVA_MAT' "
                           "   and table_name = 'REQUISICAO' "
                           "   and trigger_name like 'WF$%'  "
-                          "   and status = 'ENABLED' ");
+                          "   and status = 'ENABLED' ")
+        .arg(program);
 }
 
 QString movementTypeForOrder()

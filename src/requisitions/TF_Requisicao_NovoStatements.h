@@ -31,8 +31,9 @@ QString employeeMayChange();
 QString storedAttended();
 // One row when the requisition :ANO / :NUMERO has items.
 QString hasItems();
-// The approval-workflow triggers of the header table.
-QString workflowTriggers();
+// The enabled approval-workflow triggers of the header table, counted; `program` is the
+// statement's marker (the list's or the record's).
+QString workflowTriggers(int program);
 
 // The movement type :codigo for the service-order opener (code, description, service order).
 QString movementTypeForOrder();

@@ -307,9 +307,7 @@ void TF_Requisicao_Novo_Detalhe::buildItems()
                         QStyle::SP_FileDialogDetailedView);
     SpeedButton5 = side("SpeedButton5", QStringLiteral("&Exclui"), QStringLiteral("Excluir Item"),
                         QStyle::SP_TrashIcon);
-    SpeedButton2 = side("SpeedButton2", QStringLiteral("&Aprovar"),
-                        QStringLiteral("A aprovação de itens ainda não está disponível neste "
-                                       "módulo."),
+    SpeedButton2 = side("SpeedButton2", QStringLiteral("&Aprovar"), QString(),
                         QStyle::SP_DialogApplyButton);
     b_estoque = side("b_estoque", QStringLiteral("Es&toque"), QStringLiteral("Consulta estoque"),
                      QStyle::SP_FileDialogInfoView);
@@ -368,7 +366,7 @@ void TF_Requisicao_Novo_Detalhe::connectHandlers()
     connect(Adiciona1, &QAction::triggered, this, [this] { ui::guarded(this, [this] { SpeedButton3Click(); }); });
     connect(Modifica1, &QAction::triggered, this, [this] { ui::guarded(this, [this] { SpeedButton4Click(); }); });
     connect(Exclui1, &QAction::triggered, this, [this] { ui::guarded(this, [this] { SpeedButton5Click(); }); });
-    SpeedButton2->setEnabled(false);
+    ui::onClick(SpeedButton2, [this] { SpeedButton2Click(); });
     ui::onClick(b_estoque, [this] { b_estoqueClick(); });
     DBGrid1->onDblClick = [this] { b_estoqueClick(); };
 
@@ -709,14 +707,15 @@ void TF_Requisicao_Novo_Detalhe::onShow(QObject *sender)
         b_movimentacao->setEnabled(false);
         b_pesquisaOrdemServicoManutencaoIndustrial->setEnabled(false);
     }
+    // Where an approval workflow runs on the database, items are approved there instead.
+    SpeedButton2->setVisible(readOne(requisicao_sql::workflowTriggers(2055), {}).toInt() < 1);
     disableUnavailable();
 }
 
 void TF_Requisicao_Novo_Detalhe::disableUnavailable()
 {
-    // Printing and the per-item approval are other screens, still to come.
+    // The printed requisition is a report of its own, still to come.
     B_Print->setEnabled(false);
-    SpeedButton2->setEnabled(false);
 }
 
 void TF_Requisicao_Novo_Detalhe::b_estoqueClick()
@@ -878,6 +877,7 @@ void TF_Requisicao_Novo_Detalhe::SpeedButton3Click()
     DBGrid1->setEnabled(true);
     SpeedButton4->setEnabled(true);
     SpeedButton5->setEnabled(true);
+    b_estoque->setEnabled(true);
 }
 
 std::unique_ptr<TF_Item_Requisicao_Novo2> TF_Requisicao_Novo_Detalhe::itemWindow()
@@ -921,7 +921,7 @@ void TF_Requisicao_Novo_Detalhe::SpeedButton4Click()
     std::unique_ptr<TF_Item_Requisicao_Novo2> item = itemWindow();
     if (list_.permiteAlterarRequisicao() == 1)
         return item->AlteraRegistro(Q_Item_Requisicao);
-    if (groupRight() != 1)
+    if (groupRight(sql::GroupRight::Request) != 1)
         return error(QStringLiteral("Operação não permitida. O usuário atual não possui "
                                     "permissão de modificar este produto !"));
     item->DBEdit2->setEnabled(
@@ -929,7 +929,7 @@ void TF_Requisicao_Novo_Detalhe::SpeedButton4Click()
     item->AlteraRegistro(Q_Item_Requisicao);
 }
 
-int TF_Requisicao_Novo_Detalhe::groupRight()
+int TF_Requisicao_Novo_Detalhe::groupRight(sql::GroupRight right)
 {
     db::Query family(db::DataBaseName);
     family.setSql(sql::familyAndGroup());
@@ -938,7 +938,7 @@ int TF_Requisicao_Novo_Detalhe::groupRight()
     family.Open();
     if (family.isEmpty())
         return 0;
-    return readOne(sql::groupRight(),
+    return readOne(sql::groupRight(right),
                    {{QStringLiteral("grupo"), family.fieldByName(QStringLiteral("codigo_grupo")).value()},
                     {QStringLiteral("familia"), family.fieldByName(QStringLiteral("codigo_familia")).value()},
                     {QStringLiteral("usuario"), list_.userName()}})
@@ -976,11 +976,71 @@ void TF_Requisicao_Novo_Detalhe::SpeedButton5Click()
                        ui::MsgDlgType::Confirmation, ui::MsgDlgButton::Yes | ui::MsgDlgButton::No)
         != ui::mrYes)
         return;
-    if (groupRight() == 1)
+    if (groupRight(sql::GroupRight::Request) == 1)
         deleteAtOnce();
     else
         error(QStringLiteral("Operação não permitida. O usuário atual não possui permissão de "
                              "excluir este produto !"));
+    DBGrid1->setFocus();
+}
+
+void TF_Requisicao_Novo_Detalhe::storeNow(db::Query &table)
+{
+    db::Query *const main = MainTable;
+    MainTable = &table;
+    try {
+        Grava();
+    } catch (...) {
+        MainTable = main;
+        throw;
+    }
+    MainTable = main;
+}
+
+void TF_Requisicao_Novo_Detalhe::SpeedButton2Click()
+{
+    db::Query &items = *Q_Item_Requisicao;
+    if (!items.isOpen() || items.isEmpty()) {
+        error(QStringLiteral("Operação não permitida. não existe requisição para ser aprovada. !"));
+        DBGrid1->setFocus();
+        return;
+    }
+    // The item window is not shown: it only lends the item its checks at post.
+    std::unique_ptr<TF_Item_Requisicao_Novo2> item = itemWindow();
+    item->prepare();
+    if (items.fieldByName(QStringLiteral("CODIGO_MATERIAL")).asFloat() == 0)
+        return;
+    if (groupRight(sql::GroupRight::Approve) != 1) {
+        error(QStringLiteral("Operação não permitida. O usuário atual não possui permissão de "
+                             "aprovar este produto !"));
+        DBGrid1->setFocus();
+        return;
+    }
+    db::Query &header = *list_.Q_Requisicao;
+    items.edit();
+    const double approved = items.fieldByName(QStringLiteral("QUANTIDADE_REQUISITADA")).asFloat();
+    items.fieldByName(QStringLiteral("QUANTIDADE_APROVADA")).setValue(approved);
+    try {
+        if (items.fieldByName(QStringLiteral("CONTROLA_COTA_CONSUMO")).asFloat() == 1) {
+            ano = header.fieldByName(QStringLiteral("ANO_REQUISICAO")).asInteger();
+            mes = header.fieldByName(QStringLiteral("DATA")).asDateTime().date().month();
+            item->checkConsumptionQuota(approved);
+        }
+        storeNow(items);
+    } catch (...) {
+        // Nothing of a refused approval stays on the row.
+        items.cancel();
+        items.cancelUpdates();
+        throw;
+    }
+    // The item stays approved even when the header then refuses its save.
+    if (!editing(header))
+        header.edit();
+    header.fieldByName(QStringLiteral("AUTORIZANTE")).setValue(list_.userName().toUpper());
+    storeNow(header);
+    header.edit();
+    ui::MessageDlg(QStringLiteral("Item Aprovado!"), ui::MsgDlgType::Information,
+                   ui::MsgDlgButton::Ok);
     DBGrid1->setFocus();
 }
 

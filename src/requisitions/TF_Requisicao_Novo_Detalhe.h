@@ -25,6 +25,10 @@ namespace korva::requisitions {
 class TF_Item_Requisicao_Novo2;
 class TF_Requisicao_Novo;
 
+namespace requisicao_detalhe_sql {
+enum class GroupRight;
+}
+
 // "Detalhe Requisição": the header of the list's current requisition, with the panels its
 // movement type asks for, and its items with the commands the requisition's state allows.
 // Every data-aware control edits the list's Q_Requisicao; the checks before post sit there.
@@ -93,6 +97,8 @@ public:
     void SpeedButton3Click();
     void SpeedButton4Click();
     void SpeedButton5Click();
+    // Approves the current item for its requested quantity, within its consumption quota.
+    void SpeedButton2Click();
     // The stock query on the current item's material (also the grid's double click).
     void b_estoqueClick();
 
@@ -122,8 +128,10 @@ private:
     void disableUnavailable();
     // A new item window for one action, with what the record supplies to it.
     std::unique_ptr<TF_Item_Requisicao_Novo2> itemWindow();
-    // requisitar of the current item's material group for the connected user (0 without a row).
-    int groupRight();
+    // The connected user's right over the current item's material group (0 without a row).
+    int groupRight(requisicao_detalhe_sql::GroupRight right);
+    // Saves `table` now, in a transaction of its own unless one is open.
+    void storeNow(db::Query &table);
     // Drops the header when it has no items, as closing the window does.
     void dropEmptyHeader();
     void search(ui::DBEdit *edit, const QString &statement, int resultField, bool wordSearch,

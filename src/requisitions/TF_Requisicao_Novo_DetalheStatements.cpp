@@ -112,11 +112,13 @@ QString deletionRight()
                           ":p_username");
 }
 
-QString groupRight()
+QString groupRight(GroupRight right)
 {
-    return QStringLiteral("SELECT /*PRG# 2055*/ requisitar FROM KORVA_MAT.Grupo_Usuario "
+    return QStringLiteral("SELECT /*PRG# 2055*/ %1 FROM KORVA_MAT.Grupo_Usuario "
                           "WHERE (codigo_grupo = :grupo AND codigo_familia = :familia AND usuario "
-                          "= :usuario )");
+                          "= :usuario )")
+        .arg(right == GroupRight::Approve ? QLatin1String("autoriza_requisicao")
+                                          : QLatin1String("requisitar"));
 }
 
 QString familyAndGroup()

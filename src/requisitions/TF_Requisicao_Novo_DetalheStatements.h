@@ -27,8 +27,10 @@ QString employee();
 QString approvedItem();
 // EXCLUIR_REQUISICAO of :p_username.
 QString deletionRight();
-// requisitar of the material group for :grupo, :familia and :usuario.
-QString groupRight();
+// The user's rights over a material group's requisition items.
+enum class GroupRight { Request, Approve }; // requisitar, autoriza_requisicao
+// The right of :usuario over the material group :grupo of :familia.
+QString groupRight(GroupRight right);
 // The family and group of :codigo_material.
 QString familyAndGroup();
 

@@ -5,6 +5,7 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ModalResult.h"
 #include "RequisitionFixture.h"
 #include "requisitions/TF_Item_Requisicao_Novo2.h"
 #include "WindowShot.h"
@@ -356,7 +357,7 @@ TEST_F(RequisitionItemTest, ItemBeyondStockOfABoughtMaterialOffersAPurchaseReque
     const QString offer = QStringLiteral(
         "A quantidade disponível em estoque é 1. Deseja solicitar a compra de 2 PC deste "
         "material ?");
-    for (int answer : {int(ui::MsgDlgButton::No), int(ui::MsgDlgButton::Yes)}) {
+    for (int answer : {int(ui::mrNo), int(ui::mrYes)}) {
         SCOPED_TRACE(answer);
         modal.then([&](QDialog &shown) {
             fill(w, Typed{});
@@ -369,14 +370,14 @@ TEST_F(RequisitionItemTest, ItemBeyondStockOfABoughtMaterialOffersAPurchaseReque
             w.B_Grava->click();
             EXPECT_TRUE(shown.isVisible()) << "the item is not stored";
             EXPECT_EQ(dialogs.texts().value(0), offer);
-            if (answer == int(ui::MsgDlgButton::Yes)) {
+            if (answer == ui::mrYes) {
                 EXPECT_EQ(dialogs.texts().size(), 2)
                     << "no purchase requests yet: the user is told";
                 w.CriaSolicitacao = [&](const QVariant &m, double q, const QVariant &o,
                                         const QVariant &r) {
                     requested.push_back({m, q, o, r});
                 };
-                dialogs.answer({int(ui::MsgDlgButton::Yes)});
+                dialogs.answer({ui::mrYes});
                 w.B_Grava->click();
             }
             items->cancel();
