@@ -225,6 +225,56 @@ protected:
         EXPECT_TRUE(storedItems().isEmpty());
     }
 
+    // Opens requisition 2026/500 from the requisition list, in its materials ('A') or
+    // employees ('F') variant, and adds an item in the record; `drive` acts in the item window.
+    void addItemThroughRecord(char kind,
+                              const std::function<void(TF_Item_Requisicao_Novo2 &)> &drive)
+    {
+        execute(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET UTILIZA_REQUISICAO_FUNCIONARIO = 1"));
+        setHeader(QStringLiteral("TIPO_REQUISICAO = '%1'").arg(QLatin1Char(kind)));
+        requisitions::TF_Requisicao_Novo list;
+        list.FormShow();
+        (kind == 'F' ? list.rbReqMatFunc : list.rbReqMat)->setChecked(true);
+        list.localiza();
+        ASSERT_TRUE(list.Q_Requisicao->Locate(QStringLiteral("NUMERO_REQUISICAO"), 500, 0));
+        bool itemShown = false;
+        modal.then([&](QDialog &record) {
+            modal.then([&](QDialog &item) {
+                itemShown = true;
+                drive(static_cast<TF_Item_Requisicao_Novo2 &>(item));
+                if (item.isVisible())
+                    item.reject();
+            });
+            static_cast<requisitions::TF_Requisicao_Novo_Detalhe &>(record).SpeedButton3->click();
+            record.reject();
+        });
+        dialogs.clear();
+        list.B_NovoClick(list.B_Altera);
+        EXPECT_TRUE(itemShown);
+    }
+
+    // Types an item of `material` from stockroom 1 on budget code 9001, leaving each field.
+    void typeItem(TF_Item_Requisicao_Novo2 &item, int material)
+    {
+        db::Query &row = *item.MainTable;
+        row.fieldByName(QStringLiteral("CODIGO_MATERIAL")).setValue(material);
+        ASSERT_TRUE(runs([&] { item.DBEdit1Exit(); }));
+        row.fieldByName(QStringLiteral("QUANTIDADE_DIGITADA")).setValue(2);
+        ASSERT_TRUE(runs([&] { item.DBEdit2Exit(); }));
+        row.fieldByName(QStringLiteral("CODIGO_EMPENHO")).setValue(9001);
+        ASSERT_TRUE(runs([&] { item.DBEdit5Exit(); }));
+    }
+
+    // "header employee|item cost object" of each stored item of 2026/500.
+    QStringList storedEmployeeAndCostObjects()
+    {
+        return rows(QStringLiteral("SELECT R.CODIGO_FUNCIONARIO, I.CODIGO_OBJETO_CUSTO "
+                                   "FROM KORVA_MAT.REQUISICAO R JOIN KORVA_MAT.ITEM_REQUISICAO I "
+                                   "ON I.ANO_REQUISICAO = R.ANO_REQUISICAO "
+                                   "AND I.NUMERO_REQUISICAO = R.NUMERO_REQUISICAO "
+                                   "WHERE R.NUMERO_REQUISICAO = 500 ORDER BY I.CODIGO_MATERIAL"));
+    }
+
     QString storedAsset()
     {
         return value(QStringLiteral("SELECT ID_BEM FROM KORVA_MAT.ITEM_REQUISICAO "
@@ -595,63 +645,77 @@ TEST_F(RequisitionItemRulesTest, TypedEmployeeNamesTheItemsCostObject)
 // employee on an employee requisition, with its own employee kept on a materials one.
 TEST_F(RequisitionItemRulesTest, SavingAnItemStoresTheRequisitionsEmployee)
 {
-    execute(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET UTILIZA_REQUISICAO_FUNCIONARIO = 1"));
     struct Case
     {
         const char *what;
-        QString kind;
+        char kind;
         const char *typedEmployee; // nullptr: the field is not shown
         QString stored;            // header employee, item cost object
     };
     const Case cases[] = {
-        {"employee requisition", QStringLiteral("F"), "11", QStringLiteral("11|200")},
-        {"materials requisition", QStringLiteral("A"), nullptr, QStringLiteral("10|100")},
+        {"employee requisition", 'F', "11", QStringLiteral("11|200")},
+        {"materials requisition", 'A', nullptr, QStringLiteral("10|100")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         execute(QStringLiteral("DELETE FROM KORVA_MAT.ITEM_REQUISICAO"));
-        setHeader(QStringLiteral("TIPO_REQUISICAO = '%1', CODIGO_FUNCIONARIO = 10").arg(c.kind));
-        requisitions::TF_Requisicao_Novo list;
-        list.FormShow();
-        (c.kind == QLatin1String("F") ? list.rbReqMatFunc : list.rbReqMat)->setChecked(true);
-        list.localiza();
-        ASSERT_TRUE(list.Q_Requisicao->Locate(QStringLiteral("NUMERO_REQUISICAO"), 500, 0));
-        bool itemShown = false;
-        modal.then([&](QDialog &record) {
-            modal.then([&](QDialog &shown) {
-                auto &item = static_cast<TF_Item_Requisicao_Novo2 &>(shown);
-                itemShown = true;
-                EXPECT_EQ(item.Edit1->isVisible(), c.typedEmployee != nullptr);
-                const auto put = [&](const char *name, const QVariant &v) {
-                    item.MainTable->fieldByName(QString::fromLatin1(name)).setValue(v);
-                };
-                if (c.typedEmployee) {
-                    item.Edit1->setText(QString::fromLatin1(c.typedEmployee));
-                    ASSERT_TRUE(runs([&] { item.Edit1Exit(); }));
-                }
-                put("CODIGO_MATERIAL", 7001);
-                ASSERT_TRUE(runs([&] { item.DBEdit1Exit(); }));
-                put("QUANTIDADE_DIGITADA", 2);
-                ASSERT_TRUE(runs([&] { item.DBEdit2Exit(); }));
-                put("CODIGO_EMPENHO", 9001);
-                item.B_Grava->click();
-                EXPECT_FALSE(shown.isVisible()) << dialogs.texts().join(u'\n').toStdString();
-            });
-            static_cast<requisitions::TF_Requisicao_Novo_Detalhe &>(record).SpeedButton3->click();
-            record.reject();
+        setHeader(QStringLiteral("CODIGO_FUNCIONARIO = 10"));
+        addItemThroughRecord(c.kind, [&](TF_Item_Requisicao_Novo2 &item) {
+            EXPECT_EQ(item.Edit1->isVisible(), c.typedEmployee != nullptr);
+            if (c.typedEmployee) {
+                item.Edit1->setText(QString::fromLatin1(c.typedEmployee));
+                ASSERT_TRUE(runs([&] { item.Edit1Exit(); }));
+            }
+            typeItem(item, 7001);
+            item.B_Grava->click();
+            EXPECT_FALSE(item.isVisible()) << dialogs.texts().join(u'\n').toStdString();
         });
-        dialogs.clear();
-        list.B_NovoClick(list.B_Altera);
-        EXPECT_TRUE(itemShown);
         EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
-        EXPECT_EQ(rows(QStringLiteral(
-                      "SELECT R.CODIGO_FUNCIONARIO, I.CODIGO_OBJETO_CUSTO "
-                      "FROM KORVA_MAT.REQUISICAO R JOIN KORVA_MAT.ITEM_REQUISICAO I "
-                      "ON I.ANO_REQUISICAO = R.ANO_REQUISICAO "
-                      "AND I.NUMERO_REQUISICAO = R.NUMERO_REQUISICAO "
-                      "WHERE R.NUMERO_REQUISICAO = 500")),
-                  QStringList{c.stored});
+        EXPECT_EQ(storedEmployeeAndCostObjects(), QStringList{c.stored});
     }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// After "&Novo" the next item of an employee requisition is for the same employee: the field
+// is locked to the employee stored with the first item, whose cost object the item takes.
+TEST_F(RequisitionItemRulesTest, NextItemOfAnEmployeeRequisitionKeepsItsEmployee)
+{
+    setHeader(QStringLiteral("CODIGO_FUNCIONARIO = 10"));
+    addItemThroughRecord('F', [&](TF_Item_Requisicao_Novo2 &item) {
+        item.Edit1->setText(QStringLiteral("11"));
+        ASSERT_TRUE(runs([&] { item.Edit1Exit(); }));
+        typeItem(item, 7001);
+        item.B_Novo->click();
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+        EXPECT_EQ(item.MainTable->state(), db::DatasetState::Insert);
+        EXPECT_EQ(item.Edit1->text(), QStringLiteral("11"));
+        EXPECT_FALSE(item.Edit1->isEnabled());
+        EXPECT_FALSE(item.b_Funcionario->isEnabled());
+        EXPECT_EQ(item.Label6->text(), QStringLiteral("CARLOS MENDES"));
+        EXPECT_EQ(item.MainTable->fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).asString(),
+                  QStringLiteral("200"));
+        typeItem(item, 7005);
+        item.B_Grava->click();
+        EXPECT_FALSE(item.isVisible()) << dialogs.texts().join(u'\n').toStdString();
+    });
+    EXPECT_EQ(storedEmployeeAndCostObjects(),
+              (QStringList{QStringLiteral("11|200"), QStringLiteral("11|200")}));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// The asset given on the requisition is the item's: proposed and stored without retyping.
+TEST_F(RequisitionItemRulesTest, ItemOfARequisitionForAnAssetTakesTheRequisitionsAsset)
+{
+    setHeader(QStringLiteral("CODIGO_TIPO_MOVIMENTACAO = 21, ID_BEM = 1"));
+    addItemThroughRecord('A', [&](TF_Item_Requisicao_Novo2 &item) {
+        EXPECT_TRUE(item.pnlEquipamento->isVisible());
+        EXPECT_EQ(item.edtBem->text(), QStringLiteral("801"));
+        EXPECT_EQ(item.DBText7->text(), QStringLiteral("CAMINHAO BAU"));
+        typeItem(item, 7001);
+        item.B_Grava->click();
+        EXPECT_FALSE(item.isVisible()) << dialogs.texts().join(u'\n').toStdString();
+    });
+    EXPECT_EQ(storedAsset(), QStringLiteral("1"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
