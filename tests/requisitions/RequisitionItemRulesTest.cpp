@@ -1,5 +1,6 @@
 // The requisition item window's rules for assets, for the unified chart of accounts and for
 // requisitions made out to an employee, on the fixture's store.
+#include "framework/TF_PesquisaGlobal.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataControls.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <functional>
@@ -557,6 +559,107 @@ TEST_F(RequisitionItemRulesTest, UnifiedChartNamesTheFieldLedgerAccountAndFollow
         items->cancel();
     }
     EXPECT_TRUE(storedItems().isEmpty());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// Opening a stored item applies its account's rules at once, as leaving the account would.
+TEST_F(RequisitionItemRulesTest, UnifiedChartAppliesTheAccountWhenAStoredItemOpens)
+{
+    unifiedChart(true);
+    apportion({100, 300});
+    TF_Item_Requisicao_Novo2 &w = itemWindow();
+    fill(w, Typed{});
+    ASSERT_TRUE(runs([&] { store(); })) << dialogs.texts().join(u'\n').toStdString();
+
+    apportion({200});
+    items->edit();
+    w.prepare();
+    EXPECT_EQ(w.Label8->text(), QStringLiteral("Conta Contábil"));
+    EXPECT_EQ(field("CODIGO_OBJETO_CUSTO"), QStringLiteral("200"));
+    EXPECT_EQ(field("Descrição Objeto Custo"), QStringLiteral("UTILIDADES"));
+    EXPECT_TRUE(w.DBEdit3->isReadOnly());
+    EXPECT_FALSE(w.b_objeto_custo->isEnabled());
+    items->cancel();
+    EXPECT_EQ(storedItems(), QStringList{QStringLiteral("7001|1|100|9001|2|2|0")});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// ---- searches ------------------------------------------------------------------------------
+
+// Each search beside a code offers only what that code's rules accept, and a choice runs the
+// code's exit.
+TEST_F(RequisitionItemRulesTest, SearchesOfferWhatTheRulesAcceptAndTheChoiceRunsTheExit)
+{
+    setHeader(QStringLiteral("TIPO_REQUISICAO = 'F', CODIGO_TIPO_MOVIMENTACAO = 21"));
+    execute(QStringLiteral("INSERT INTO KORVA_MAT.GRUPO_OBJETO_EMPENHO VALUES (1, 1, 9004, 100)"));
+    apportion({100, 300});
+    TF_Item_Requisicao_Novo2 &w = itemWindow();
+    struct Case
+    {
+        const char *what;
+        bool unified;
+        ui::SpeedButton *button;
+        int column; // the column of codes, 1-based
+        QStringList offered;
+        QString setup = {};
+    };
+    const Case cases[] = {
+        {"employees", false, w.b_Funcionario, 2,
+         {QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13")}},
+        // Active fleet equipment and the plant's equipment.
+        {"assets", false, w.b_equipamento, 2, {QStringLiteral("801"), QStringLiteral("803")}},
+        {"budget codes of the material's group", false, w.SpeedButton1, 2,
+         {QStringLiteral("9001"), QStringLiteral("9004")}},
+        // Only leaf accounts of the company: 9004 now belongs to another one.
+        {"ledger accounts of the company", true, w.SpeedButton1, 2, {QStringLiteral("9001")},
+         QStringLiteral("UPDATE KORVA_FIS.CONTA_CONTABIL SET CODIGO_EMPRESA = 2, "
+                        "CODIGO_CONTA_PAI = NULL WHERE CODIGO_CONTA_CONTABIL = 3")},
+        {"the user's cost objects linked to the group's code", false, w.b_objeto_custo, 2,
+         {QStringLiteral("100"), QStringLiteral("200")}},
+        {"the user's cost objects of the account's table", true, w.b_objeto_custo, 2,
+         {QStringLiteral("100")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        unifiedChart(c.unified);
+        if (!c.setup.isEmpty())
+            executeAll(c.setup);
+        fill(w, Typed{});
+        QStringList offered;
+        modal.then([&](QDialog &shown) {
+            auto &search = static_cast<framework::SearchDialog &>(shown);
+            for (search.Query->first(); !search.Query->eof(); search.Query->next())
+                offered.append(search.Query->field(c.column - 1).asString());
+            search.B_Cancela->click();
+        });
+        dialogs.clear();
+        c.button->click();
+        offered.sort();
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+        items->cancel();
+    }
+
+    // Choosing an employee and an asset runs their exits.
+    unifiedChart(false);
+    fill(w, Typed{});
+    const auto choose = [&](ui::SpeedButton *button, const QString &column, int code) {
+        modal.then([&, column, code](QDialog &shown) {
+            auto &search = static_cast<framework::SearchDialog &>(shown);
+            ASSERT_TRUE(search.Query->Locate(column, code, 0));
+            search.B_OK->click();
+        });
+        button->click();
+    };
+    choose(w.b_Funcionario, QStringLiteral("Funcionário"), 11);
+    EXPECT_EQ(w.Edit1->text(), QStringLiteral("11"));
+    EXPECT_EQ(w.Label6->text(), QStringLiteral("CARLOS MENDES"));
+    EXPECT_EQ(field("CODIGO_OBJETO_CUSTO"), QStringLiteral("200"));
+    choose(w.b_equipamento, QStringLiteral("Código"), 801);
+    EXPECT_EQ(field("ID_BEM"), QStringLiteral("1"));
+    EXPECT_EQ(field("DESCRICAO_BEM"), QStringLiteral("CAMINHAO BAU"));
+    EXPECT_EQ(field("CODIGO_OBJETO_CUSTO"), QStringLiteral("100"));
+    items->cancel();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
