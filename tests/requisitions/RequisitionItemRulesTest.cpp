@@ -11,7 +11,6 @@
 #include "requisitions/TF_Requisicao_Novo.h"
 #include "requisitions/TF_Requisicao_Novo_Detalhe.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
