@@ -1254,6 +1254,8 @@ void TF_Item_Requisicao_Novo2::Q_Item_RequisicaoNewRecord(db::Query &query)
     }
     const QVariant headerAsset = headerValue("CODIGO_BEM");
     if (headerAsset.toLongLong() != 0) {
+        // The asset itself too: the item stores ID_BEM, which only the asset's exit sets.
+        query.fieldByName(QStringLiteral("ID_BEM")).setValue(headerValue("ID_BEM"));
         query.fieldByName(QStringLiteral("CODIGO_BEM")).setValue(headerAsset);
         query.fieldByName(QStringLiteral("DESCRICAO_BEM")).setValue(headerValue("DESCRICAO_BEM"));
     }

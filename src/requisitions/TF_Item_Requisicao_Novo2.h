@@ -53,7 +53,8 @@ public:
     // What the requisition record supplies. permiteAlterarRequisicao: the user may change an
     // attended requisition (none: may not). destinationPanelVisible: the record shows its
     // destination stockroom (a transfer), which fixes the item's stockroom to the origin.
-    // AtualizaFuncionario: stores the header with the employee of Edit1 (a refusal throws).
+    // AtualizaFuncionario: stores the header with the employee of Edit1, or with its own when
+    // Edit1 is not shown and no employee comes (a refusal throws).
     std::function<bool()> permiteAlterarRequisicao;
     std::function<bool()> destinationPanelVisible;
     std::function<void(const QVariant &employee)> AtualizaFuncionario;

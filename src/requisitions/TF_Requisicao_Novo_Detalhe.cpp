@@ -890,7 +890,9 @@ std::unique_ptr<TF_Item_Requisicao_Novo2> TF_Requisicao_Novo_Detalhe::itemWindow
         db::Query &header = *list_.Q_Requisicao;
         if (!editing(header))
             header.edit();
-        header.fieldByName(QStringLiteral("CODIGO_FUNCIONARIO")).setValue(employee);
+        // No employee comes when the item shows no employee field: the header keeps its own.
+        if (employee.isValid())
+            header.fieldByName(QStringLiteral("CODIGO_FUNCIONARIO")).setValue(employee);
         MainTable = &header;
         Grava();
         header.edit();
