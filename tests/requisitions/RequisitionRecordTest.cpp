@@ -9,6 +9,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "RequisitionFixture.h"
 #include "requisitions/TF_Item_Requisicao_Novo2.h"
+#include "requisitions/TF_PesquisaMaterial.h"
 #include "requisitions/TF_Requisicao_Novo.h"
 #include "requisitions/TF_Requisicao_Novo_Detalhe.h"
 
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QPushButton>
 
 #include <functional>
 #include <vector>
@@ -24,6 +26,7 @@ namespace korva::test {
 namespace {
 
 using requisitions::TF_Item_Requisicao_Novo2;
+using requisitions::TF_PesquisaMaterial;
 using requisitions::TF_Requisicao_Novo;
 using requisitions::TF_Requisicao_Novo_Detalhe;
 
@@ -345,9 +348,9 @@ TEST_F(RequisitionRecordTest, PopupItemsOfDisabledCommandsSayWhy)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
-// A transfer's new item is issued from the header's origin stockroom, which the user cannot
-// change; another movement type leaves the stockroom to the user.
-TEST_F(RequisitionRecordTest, ATransfersNewItemTakesTheOriginStockroomLocked)
+// A transfer's new item is issued from the header's origin stockroom, which neither the user
+// nor the material search can change; another movement type leaves the stockroom to them.
+TEST_F(RequisitionRecordTest, ATransfersNewItemIsIssuedFromTheOriginStockroom)
 {
     execute(QStringLiteral("INSERT INTO KORVA_MAT.TIPO_MOVIMENTACAO (CODIGO_TIPO_MOVIMENTACAO, "
                            "DESCRICAO, OPERACAO, CLASSIFICACAO, CODIGO_ESPECIE, "
@@ -356,13 +359,15 @@ TEST_F(RequisitionRecordTest, ATransfersNewItemTakesTheOriginStockroomLocked)
     struct Case
     {
         int type;
-        bool panel;
-        QString stockroom, name;
-        bool editable;
+        bool transfer;
+        QString stockroom, name; // of the new item, before a material is chosen
+        QString stored;
     };
     const Case cases[] = {
-        {30, true, QStringLiteral("2"), QStringLiteral("ALMOXARIFADO MANUTENCAO"), false},
-        {20, false, QString(), QString(), true},
+        {30, true, QStringLiteral("2"), QStringLiteral("ALMOXARIFADO MANUTENCAO"),
+         QStringLiteral("7001|2|100|9001|1|1|0")},
+        // The search picks the stockroom with the most available: 1.
+        {20, false, QString(), QString(), QStringLiteral("7001|1|100|9001|1|1|0")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
@@ -372,26 +377,32 @@ TEST_F(RequisitionRecordTest, ATransfersNewItemTakesTheOriginStockroomLocked)
                                "WHERE NUMERO_REQUISICAO = 500")
                     .arg(c.type));
         openRecord([&](TF_Requisicao_Novo_Detalhe &record) {
-            EXPECT_EQ(!record.PnlAlmoxaridadoDestino->isHidden(), c.panel);
+            EXPECT_EQ(!record.PnlAlmoxaridadoDestino->isHidden(), c.transfer);
+            db::Query &row = *record.Q_Item_Requisicao;
             bool itemShown = false;
             whileShown([&] { record.SpeedButton3->click(); }, [&](QDialog &window) {
-                auto *shown = qobject_cast<TF_Item_Requisicao_Novo2 *>(&window);
-                ASSERT_TRUE(shown);
-                TF_Item_Requisicao_Novo2 &item = *shown;
+                if (auto *search = dynamic_cast<TF_PesquisaMaterial *>(&window)) {
+                    ASSERT_TRUE(search->Query->Locate(QStringLiteral("Material"), 7001, 0));
+                    search->B_OK->click();
+                    return;
+                }
+                auto *item = qobject_cast<TF_Item_Requisicao_Novo2 *>(&window);
+                ASSERT_TRUE(item);
                 itemShown = true;
-                EXPECT_EQ(text(*record.Q_Item_Requisicao, "CODIGO_ALMOXARIFADO"), c.stockroom);
-                EXPECT_EQ(text(*record.Q_Item_Requisicao, "Descricao Almoxarifado"), c.name);
-                EXPECT_EQ(item.DBEdit4->isEnabled(), c.editable);
-                EXPECT_EQ(item.b_almoxarifado->isEnabled(), c.editable);
-                // The material no longer proposes its own stockroom (1) over the origin.
-                record.Q_Item_Requisicao->fieldByName(QStringLiteral("CODIGO_MATERIAL")).setValue(7001);
-                item.DBEdit1Exit();
-                EXPECT_EQ(text(*record.Q_Item_Requisicao, "CODIGO_ALMOXARIFADO"),
-                          c.panel ? c.stockroom : QStringLiteral("1"));
-                record.Q_Item_Requisicao->cancel();
+                EXPECT_EQ(text(row, "CODIGO_ALMOXARIFADO"), c.stockroom);
+                EXPECT_EQ(text(row, "Descricao Almoxarifado"), c.name);
+                EXPECT_EQ(item->DBEdit4->isEnabled(), !c.transfer);
+                EXPECT_EQ(item->b_almoxarifado->isEnabled(), !c.transfer);
+                item->b_material->click();
+                row.fieldByName(QStringLiteral("QUANTIDADE_DIGITADA")).setValue(1);
+                item->DBEdit2Exit();
+                row.fieldByName(QStringLiteral("CODIGO_EMPENHO")).setValue(9001);
+                item->B_Grava->click();
             });
             EXPECT_TRUE(itemShown);
+            EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
         });
+        EXPECT_EQ(storedItems(), QStringList{c.stored});
         EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     }
 }
