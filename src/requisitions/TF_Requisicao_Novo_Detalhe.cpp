@@ -878,6 +878,7 @@ void TF_Requisicao_Novo_Detalhe::SpeedButton3Click()
     DBGrid1->setEnabled(true);
     SpeedButton4->setEnabled(true);
     SpeedButton5->setEnabled(true);
+    b_estoque->setEnabled(true);
 }
 
 std::unique_ptr<TF_Item_Requisicao_Novo2> TF_Requisicao_Novo_Detalhe::itemWindow()
