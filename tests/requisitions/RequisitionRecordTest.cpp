@@ -107,16 +107,18 @@ protected:
                         .arg(item.approved));
     }
 
-    // Opens the list, finds 2026/500 and changes it as "&Altera" does; `drive` runs inside the
-    // record once it is shown and active.
-    void openRecord(const std::function<void(TF_Requisicao_Novo_Detalhe &)> &drive)
+    // Opens the list, finds 2026/500 and changes it as "&Altera" does (or starts a new
+    // requisition as "&Novo" does); `drive` runs inside the record once it is shown and active.
+    void openRecord(const std::function<void(TF_Requisicao_Novo_Detalhe &)> &drive,
+                    bool newRequisition = false)
     {
         TF_Requisicao_Novo list;
         list.FormShow();
         list.CheckAtendidas->setChecked(true);
         list.CheckCanceladas->setChecked(true);
         list.B_PesquisaClick();
-        ASSERT_TRUE(list.Q_Requisicao->Locate(QStringLiteral("NUMERO_REQUISICAO"), 500, 0));
+        ASSERT_TRUE(newRequisition
+                    || list.Q_Requisicao->Locate(QStringLiteral("NUMERO_REQUISICAO"), 500, 0));
         bool shown = false;
         dialogs.clear();
         modal.then([&](QDialog &window) {
@@ -128,7 +130,7 @@ protected:
             dialogs.clear();
             drive(*record);
         });
-        list.B_NovoClick(list.B_Altera);
+        list.B_NovoClick(newRequisition ? list.B_Novo : list.B_Altera);
         EXPECT_TRUE(shown);
     }
 
@@ -329,6 +331,46 @@ TEST_F(RequisitionRecordTest, ActivationEnablesTheItemCommandsByApprovalAndAtten
         });
         EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     }
+}
+
+// A new requisition takes items at once but offers neither "&Exclui" nor "Es&toque" until its
+// first item is added; adding it stores header and item and offers both.
+TEST_F(RequisitionRecordTest, ANewRequisitionOffersDeleteAndStockOnceItHasAnItem)
+{
+    execute(QStringLiteral("UPDATE KORVA_MAT.PARAMETRO_MATERIAIS SET REQUISICAO_SAIDA = 20"));
+    qint64 number = 0;
+    openRecord(
+        [&](TF_Requisicao_Novo_Detalhe &record) {
+            number = record.MainTable->fieldByName(QStringLiteral("NUMERO_REQUISICAO")).asInteger();
+            EXPECT_TRUE(record.SpeedButton3->isEnabled());
+            EXPECT_FALSE(record.SpeedButton5->isEnabled());
+            EXPECT_FALSE(record.b_estoque->isEnabled());
+            whileShown([&] { record.SpeedButton3->click(); }, [&](QDialog &window) {
+                auto *item = qobject_cast<TF_Item_Requisicao_Novo2 *>(&window);
+                ASSERT_TRUE(item);
+                db::Query &row = *record.Q_Item_Requisicao;
+                row.fieldByName(QStringLiteral("CODIGO_MATERIAL")).setValue(7001);
+                item->DBEdit1Exit();
+                row.fieldByName(QStringLiteral("QUANTIDADE_DIGITADA")).setValue(2);
+                item->DBEdit2Exit();
+                row.fieldByName(QStringLiteral("CODIGO_EMPENHO")).setValue(9001);
+                item->B_Grava->click();
+            });
+            EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+            EXPECT_EQ(record.Q_Item_Requisicao->recordCount(), 1);
+            EXPECT_TRUE(record.SpeedButton4->isEnabled());
+            EXPECT_TRUE(record.SpeedButton5->isEnabled());
+            EXPECT_TRUE(record.b_estoque->isEnabled());
+        },
+        true);
+    EXPECT_EQ(rows(QStringLiteral("SELECT I.CODIGO_MATERIAL, I.CODIGO_ALMOXARIFADO, "
+                                  "I.QUANTIDADE_REQUISITADA, R.CODIGO_TIPO_MOVIMENTACAO FROM "
+                                  "KORVA_MAT.ITEM_REQUISICAO I JOIN KORVA_MAT.REQUISICAO R ON "
+                                  "R.ANO_REQUISICAO = I.ANO_REQUISICAO AND R.NUMERO_REQUISICAO = "
+                                  "I.NUMERO_REQUISICAO WHERE R.NUMERO_REQUISICAO = %1")
+                      .arg(number)),
+              QStringList{QStringLiteral("7001|1|2|20")});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
 // With an approved item every item command is off; its popup item says why and does nothing.
