@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 #include <vector>
@@ -373,7 +374,8 @@ TEST_F(RequisitionRecordTest, ANewRequisitionOffersDeleteAndStockOnceItHasAnItem
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
-// With an approved item every item command is off; its popup item says why and does nothing.
+// With an approved item every item command is off; its popup item (also the change and delete
+// keys in the item grid) says why and does nothing.
 TEST_F(RequisitionRecordTest, PopupItemsOfDisabledCommandsSayWhy)
 {
     prepare({0, 0, Stage::Open, nullptr, nullptr, {{7001, 0}, {7007, 2}}});
@@ -383,7 +385,14 @@ TEST_F(RequisitionRecordTest, PopupItemsOfDisabledCommandsSayWhy)
         ASSERT_FALSE(record.SpeedButton5->isEnabled());
         for (QAction *item : {record.Adiciona1, record.Modifica1, record.Exclui1})
             item->trigger();
-        EXPECT_EQ(dialogs.texts(), (QStringList{cannotAdd, cannotChange, cannotDelete}));
+        const QStringList why{cannotAdd, cannotChange, cannotDelete};
+        EXPECT_EQ(dialogs.texts(), why);
+
+        dialogs.clear();
+        record.DBGrid1->setFocus();
+        QTest::keyClick(record.DBGrid1, Qt::Key_Return, Qt::AltModifier);
+        QTest::keyClick(record.DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(dialogs.texts(), (QStringList{cannotChange, cannotDelete}));
     });
     EXPECT_EQ(modal.shown(), QStringList{QStringLiteral("F_Requisicao_Novo_Detalhe")});
     EXPECT_EQ(storedMaterials(), (QStringList{QStringLiteral("7001"), QStringLiteral("7007")}));
