@@ -8,6 +8,7 @@
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/ModalRunner.h"
 #include "RequisitionFixture.h"
+#include "ScratchDatabase.h"
 #include "requisitions/TF_Item_Requisicao_Novo2.h"
 #include "requisitions/TF_PesquisaMaterial.h"
 #include "requisitions/TF_Requisicao_Novo.h"
@@ -67,9 +68,14 @@ const QString noChangeRight = QStringLiteral(
     "Operação não permitida. O usuário atual não possui permissão de modificar este produto !");
 const QString attendedMessage = QStringLiteral("Esta requisição já foi atendida");
 
-class RequisitionRecordTest : public RequisitionFixture
+class RequisitionRecordTest : public RequisitionFixture,
+                              public ::testing::WithParamInterface<BackendKind>
 {
 protected:
+    RequisitionRecordTest()
+        : RequisitionFixture(GetParam())
+    {}
+
     void SetUp() override
     {
         RequisitionFixture::SetUp();
@@ -89,9 +95,10 @@ protected:
                                "PERMITE_ALTERAR_REQUISICAO = %2 WHERE USERNAME = 'DEMO'")
                     .arg(s.excluir)
                     .arg(s.permiteAlterar));
-        execute(QStringLiteral("UPDATE KORVA_MAT.REQUISICAO SET ATENDIDA = %1, DATA_CANCELAMENTO = "
-                               "%2, SITUACAO = %3, AUTORIZANTE = %4 WHERE ANO_REQUISICAO = 2026 "
-                               "AND NUMERO_REQUISICAO = 500")
+        // Dated today, inside the list's default period on either backend's clock.
+        execute(QStringLiteral("UPDATE KORVA_MAT.REQUISICAO SET DATA = TRUNC(SYSDATE), ATENDIDA = "
+                               "%1, DATA_CANCELAMENTO = %2, SITUACAO = %3, AUTORIZANTE = %4 WHERE "
+                               "ANO_REQUISICAO = 2026 AND NUMERO_REQUISICAO = 500")
                     .arg(s.stage == Stage::Open ? 0 : 1)
                     .arg(s.stage == Stage::Cancelled
                              ? QStringLiteral("TO_DATE('2026-03-09', 'YYYY-MM-DD')")
@@ -167,7 +174,7 @@ protected:
 // once with EXCLUIR_REQUISICAO; without it the command is off (the requisition has an approved
 // item) and, were it still on, refuses the item itself. Anything else is asked first and needs
 // the group's "requisitar". 0.4 approved rounds to 0: not approved.
-TEST_F(RequisitionRecordTest, DeletingAnItemFollowsItsApprovalAndTheUsersRights)
+TEST_P(RequisitionRecordTest, DeletingAnItemFollowsItsApprovalAndTheUsersRights)
 {
     struct Case
     {
@@ -230,7 +237,7 @@ TEST_F(RequisitionRecordTest, DeletingAnItemFollowsItsApprovalAndTheUsersRights)
 
 // "&Modifica" on the first item: what opens the item window, with its quantity editable or
 // not, and what refuses.
-TEST_F(RequisitionRecordTest, ChangingAnItemFollowsItsApprovalAndTheUsersRights)
+TEST_P(RequisitionRecordTest, ChangingAnItemFollowsItsApprovalAndTheUsersRights)
 {
     struct Case
     {
@@ -290,7 +297,7 @@ TEST_F(RequisitionRecordTest, ChangingAnItemFollowsItsApprovalAndTheUsersRights)
 // What the record enables once active: an approved item (0.4 counts) takes "A&diciona",
 // "&Modifica", "&Exclui" and "Es&toque" away unless the rights give them back; an approved or
 // attended requisition is locked further.
-TEST_F(RequisitionRecordTest, ActivationEnablesTheItemCommandsByApprovalAndAttendance)
+TEST_P(RequisitionRecordTest, ActivationEnablesTheItemCommandsByApprovalAndAttendance)
 {
     struct Case
     {
@@ -336,7 +343,7 @@ TEST_F(RequisitionRecordTest, ActivationEnablesTheItemCommandsByApprovalAndAtten
 
 // A new requisition takes items at once but offers neither "&Exclui" nor "Es&toque" until its
 // first item is added; adding it stores header and item and offers both.
-TEST_F(RequisitionRecordTest, ANewRequisitionOffersDeleteAndStockOnceItHasAnItem)
+TEST_P(RequisitionRecordTest, ANewRequisitionOffersDeleteAndStockOnceItHasAnItem)
 {
     execute(QStringLiteral("UPDATE KORVA_MAT.PARAMETRO_MATERIAIS SET REQUISICAO_SAIDA = 20"));
     qint64 number = 0;
@@ -376,7 +383,7 @@ TEST_F(RequisitionRecordTest, ANewRequisitionOffersDeleteAndStockOnceItHasAnItem
 
 // With an approved item every item command is off; its popup item (also the change and delete
 // keys in the item grid) says why and does nothing.
-TEST_F(RequisitionRecordTest, PopupItemsOfDisabledCommandsSayWhy)
+TEST_P(RequisitionRecordTest, PopupItemsOfDisabledCommandsSayWhy)
 {
     prepare({0, 0, Stage::Open, nullptr, nullptr, {{7001, 0}, {7007, 2}}});
     openRecord([&](TF_Requisicao_Novo_Detalhe &record) {
@@ -401,7 +408,7 @@ TEST_F(RequisitionRecordTest, PopupItemsOfDisabledCommandsSayWhy)
 
 // A transfer's new item is issued from the header's origin stockroom, which neither the user
 // nor the material search can change; another movement type leaves the stockroom to them.
-TEST_F(RequisitionRecordTest, ATransfersNewItemIsIssuedFromTheOriginStockroom)
+TEST_P(RequisitionRecordTest, ATransfersNewItemIsIssuedFromTheOriginStockroom)
 {
     execute(QStringLiteral("INSERT INTO KORVA_MAT.TIPO_MOVIMENTACAO (CODIGO_TIPO_MOVIMENTACAO, "
                            "DESCRICAO, OPERACAO, CLASSIFICACAO, CODIGO_ESPECIE, "
@@ -457,6 +464,9 @@ TEST_F(RequisitionRecordTest, ATransfersNewItemIsIssuedFromTheOriginStockroom)
         EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, RequisitionRecordTest, ::testing::ValuesIn(allBackends()),
+                         BackendName());
 
 } // namespace
 } // namespace korva::test
