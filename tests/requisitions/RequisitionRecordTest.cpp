@@ -8,11 +8,11 @@
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/ModalRunner.h"
 #include "RequisitionFixture.h"
-#include "ScratchDatabase.h"
 #include "requisitions/TF_Item_Requisicao_Novo2.h"
 #include "requisitions/TF_PesquisaMaterial.h"
 #include "requisitions/TF_Requisicao_Novo.h"
 #include "requisitions/TF_Requisicao_Novo_Detalhe.h"
+#include "ScratchDatabase.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,7 +87,8 @@ protected:
     void prepare(const State &s)
     {
         const auto text = [](const char *value) {
-            return value ? QStringLiteral("'%1'").arg(QLatin1String(value)) : QStringLiteral("NULL");
+            return value ? QStringLiteral("'%1'").arg(QLatin1String(value))
+                         : QStringLiteral("NULL");
         };
         execute(QStringLiteral("DELETE FROM KORVA_MAT.ITEM_REQUISICAO WHERE ANO_REQUISICAO = 2026 "
                                "AND NUMERO_REQUISICAO = 500"));
@@ -125,8 +126,8 @@ protected:
         list.CheckAtendidas->setChecked(true);
         list.CheckCanceladas->setChecked(true);
         list.B_PesquisaClick();
-        ASSERT_TRUE(newRequisition
-                    || list.Q_Requisicao->Locate(QStringLiteral("NUMERO_REQUISICAO"), 500, 0));
+        ASSERT_TRUE(newRequisition ||
+                    list.Q_Requisicao->Locate(QStringLiteral("NUMERO_REQUISICAO"), 500, 0));
         bool shown = false;
         dialogs.clear();
         modal.then([&](QDialog &window) {
@@ -183,41 +184,69 @@ TEST_P(RequisitionRecordTest, DeletingAnItemFollowsItsApprovalAndTheUsersRights)
         int answer;
         QStringList messages;
         QStringList kept;
-        bool leftOn = false; // the button still on from before the activation
+        bool forcedOn = false; // the button on whatever the enabling said
     };
     const QStringList none;
     const QStringList bearing{QStringLiteral("7001")};
     const QStringList wrench{QStringLiteral("7007")};
     const Case cases[] = {
-        {"approved by another, may delete", {1, 0, Stage::Open, nullptr, "CARLOS", {{7001, 2}}},
-         ui::mrYes, {}, none},
+        {"approved by another, may delete",
+         {1, 0, Stage::Open, nullptr, "CARLOS", {{7001, 2}}},
+         ui::mrYes,
+         {},
+         none},
         {"approved by another, may not delete",
-         {0, 0, Stage::Open, nullptr, "CARLOS", {{7001, 2}}}, ui::mrYes, {cannotDelete}, bearing},
-        {"approved by another, may not delete, button left on",
-         {0, 0, Stage::Open, nullptr, "CARLOS", {{7001, 2}}}, ui::mrYes, {approverOnly}, bearing,
+         {0, 0, Stage::Open, nullptr, "CARLOS", {{7001, 2}}},
+         ui::mrYes,
+         {cannotDelete},
+         bearing},
+        {"approved by another, may not delete, button forced on",
+         {0, 0, Stage::Open, nullptr, "CARLOS", {{7001, 2}}},
+         ui::mrYes,
+         {approverOnly},
+         bearing,
          true},
-        {"approved by the user himself", {1, 0, Stage::Open, nullptr, "demo", {{7001, 2}}},
-         ui::mrYes, {deleteQuestion}, none},
+        {"approved by the user himself",
+         {1, 0, Stage::Open, nullptr, "demo", {{7001, 2}}},
+         ui::mrYes,
+         {deleteQuestion},
+         none},
         {"approved by the user himself, no right on the group",
-         {1, 0, Stage::Open, nullptr, "DEMO", {{7007, 2}}}, ui::mrYes,
-         {deleteQuestion, noDeleteRight}, wrench},
-        {"0.4 approved by another", {1, 0, Stage::Open, nullptr, "CARLOS", {{7001, 0.4}}},
-         ui::mrYes, {deleteQuestion}, none},
+         {1, 0, Stage::Open, nullptr, "DEMO", {{7007, 2}}},
+         ui::mrYes,
+         {deleteQuestion, noDeleteRight},
+         wrench},
+        {"0.4 approved by another",
+         {1, 0, Stage::Open, nullptr, "CARLOS", {{7001, 0.4}}},
+         ui::mrYes,
+         {deleteQuestion},
+         none},
         {"0.4 approved by another, no right on the group",
-         {1, 0, Stage::Open, nullptr, "CARLOS", {{7007, 0.4}}}, ui::mrYes,
-         {deleteQuestion, noDeleteRight}, wrench},
-        {"not approved", {0, 0, Stage::Open, nullptr, nullptr, {{7001, 0}}}, ui::mrYes,
-         {deleteQuestion}, none},
-        {"not approved, answered no", {0, 0, Stage::Open, nullptr, nullptr, {{7001, 0}}}, ui::mrNo,
-         {deleteQuestion}, bearing},
-        {"not approved, no right on the group", {0, 0, Stage::Open, nullptr, nullptr, {{7007, 0}}},
-         ui::mrYes, {deleteQuestion, noDeleteRight}, wrench},
+         {1, 0, Stage::Open, nullptr, "CARLOS", {{7007, 0.4}}},
+         ui::mrYes,
+         {deleteQuestion, noDeleteRight},
+         wrench},
+        {"not approved",
+         {0, 0, Stage::Open, nullptr, nullptr, {{7001, 0}}},
+         ui::mrYes,
+         {deleteQuestion},
+         none},
+        {"not approved, answered no",
+         {0, 0, Stage::Open, nullptr, nullptr, {{7001, 0}}},
+         ui::mrNo,
+         {deleteQuestion},
+         bearing},
+        {"not approved, no right on the group",
+         {0, 0, Stage::Open, nullptr, nullptr, {{7007, 0}}},
+         ui::mrYes,
+         {deleteQuestion, noDeleteRight},
+         wrench},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         prepare(c.state);
         openRecord([&](TF_Requisicao_Novo_Detalhe &record) {
-            if (c.leftOn)
+            if (c.forcedOn)
                 record.SpeedButton5->setEnabled(true);
             record.DBEdit1->setFocus();
             if (c.messages.contains(deleteQuestion))
@@ -243,26 +272,33 @@ TEST_P(RequisitionRecordTest, ChangingAnItemFollowsItsApprovalAndTheUsersRights)
     {
         const char *what;
         State state;
-        QString message;       // empty: the item window opens
-        bool quantity = true;  // the item window's quantity edit is enabled
+        QString message;      // empty: the item window opens
+        bool quantity = true; // the item window's quantity edit is enabled
     };
     const Case cases[] = {
         {"cancelled, approved by another",
-         {1, 1, Stage::Cancelled, nullptr, "CARLOS", {{7001, 2}}}, alreadyApproved},
+         {1, 1, Stage::Cancelled, nullptr, "CARLOS", {{7001, 2}}},
+         alreadyApproved},
         {"cancelled, approved by the user himself",
-         {1, 1, Stage::Cancelled, nullptr, "DEMO", {{7001, 2}}}, {}},
+         {1, 1, Stage::Cancelled, nullptr, "DEMO", {{7001, 2}}},
+         {}},
         {"cancelled, 0.4 approved by another",
-         {1, 1, Stage::Cancelled, nullptr, "CARLOS", {{7001, 0.4}}}, {}},
+         {1, 1, Stage::Cancelled, nullptr, "CARLOS", {{7001, 0.4}}},
+         {}},
         // The privilege to change an attended requisition needs no right on the group.
         {"attended and approved, may change attended",
-         {0, 1, Stage::Attended, "A", "CARLOS", {{7007, 2}}}, {}, false},
+         {0, 1, Stage::Attended, "A", "CARLOS", {{7007, 2}}},
+         {},
+         false},
         {"open", {0, 0, Stage::Open, nullptr, nullptr, {{7001, 0}}}, {}},
         {"open, situation A", {0, 0, Stage::Open, "A", nullptr, {{7001, 0}}}, {}, false},
-        {"open, no right on the group", {0, 0, Stage::Open, nullptr, nullptr, {{7007, 0}}},
+        {"open, no right on the group",
+         {0, 0, Stage::Open, nullptr, nullptr, {{7007, 0}}},
          noChangeRight},
         // PERMITE_ALTERAR_REQUISICAO counts for attended requisitions only.
         {"open, may change attended, no right on the group",
-         {0, 1, Stage::Open, nullptr, nullptr, {{7007, 0}}}, noChangeRight},
+         {0, 1, Stage::Open, nullptr, nullptr, {{7007, 0}}},
+         noChangeRight},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -278,7 +314,8 @@ TEST_P(RequisitionRecordTest, ChangingAnItemFollowsItsApprovalAndTheUsersRights)
                            material = item->DBEdit1->text();
                            quantity = item->DBEdit2->isEnabled();
                        });
-            EXPECT_EQ(dialogs.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+            EXPECT_EQ(dialogs.texts(),
+                      c.message.isEmpty() ? QStringList() : QStringList{c.message});
             if (c.message.isEmpty()) {
                 EXPECT_EQ(material, QString::number(c.state.items.front().material));
                 EXPECT_EQ(quantity, c.quantity);
@@ -303,38 +340,55 @@ TEST_P(RequisitionRecordTest, ActivationEnablesTheItemCommandsByApprovalAndAtten
     {
         const char *what;
         State state;
-        bool add, change, remove, stock, save;
+        QString enabled; // of "add change delete stock save"
         QStringList shown = {};
     };
     const Case cases[] = {
-        {"open", {0, 0, Stage::Open, nullptr, nullptr, {{7001, 0}}}, true, true, true, true, true},
-        {"an approved item", {0, 0, Stage::Open, nullptr, nullptr, {{7001, 0}, {7007, 2}}}, false,
-         false, false, false, true},
-        {"an item 0.4 approved", {0, 0, Stage::Open, nullptr, nullptr, {{7001, 0.4}}}, false,
-         false, false, false, true},
+        {"open",
+         {0, 0, Stage::Open, nullptr, nullptr, {{7001, 0}}},
+         QStringLiteral("add change delete stock save")},
+        {"an approved item",
+         {0, 0, Stage::Open, nullptr, nullptr, {{7001, 0}, {7007, 2}}},
+         QStringLiteral("save")},
+        {"an item 0.4 approved",
+         {0, 0, Stage::Open, nullptr, nullptr, {{7001, 0.4}}},
+         QStringLiteral("save")},
         {"an approved item, may change attended and delete",
-         {1, 1, Stage::Open, nullptr, nullptr, {{7001, 2}}}, false, true, true, false, true},
+         {1, 1, Stage::Open, nullptr, nullptr, {{7001, 2}}},
+         QStringLiteral("change delete save")},
         // A stored open requisition takes items whatever its situation and approver say.
-        {"situation A", {0, 0, Stage::Open, "A", nullptr, {{7001, 0}}}, true, true, true, true,
-         true},
-        {"an approver", {0, 0, Stage::Open, nullptr, "CARLOS", {{7001, 0}}}, true, true, true,
-         true, true},
-        {"attended and approved", {1, 0, Stage::Attended, nullptr, "CARLOS", {{7001, 0}}}, false,
-         false, false, false, false},
+        {"situation A",
+         {0, 0, Stage::Open, "A", nullptr, {{7001, 0}}},
+         QStringLiteral("add change delete stock save")},
+        {"an approver",
+         {0, 0, Stage::Open, nullptr, "CARLOS", {{7001, 0}}},
+         QStringLiteral("add change delete stock save")},
+        {"attended and approved",
+         {1, 0, Stage::Attended, nullptr, "CARLOS", {{7001, 0}}},
+         QString()},
         {"attended and approved, may change attended",
-         {0, 1, Stage::Attended, "A", nullptr, {{7001, 0}}}, false, true, false, false, false},
-        {"attended, may change attended", {0, 1, Stage::Attended, nullptr, nullptr, {{7001, 0}}},
-         false, true, false, false, true, {attendedMessage}},
+         {0, 1, Stage::Attended, "A", nullptr, {{7001, 0}}},
+         QStringLiteral("change")},
+        {"attended, may change attended",
+         {0, 1, Stage::Attended, nullptr, nullptr, {{7001, 0}}},
+         QStringLiteral("change save"),
+         {attendedMessage}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         prepare(c.state);
         openRecord([&](TF_Requisicao_Novo_Detalhe &record) {
-            EXPECT_EQ(record.SpeedButton3->isEnabled(), c.add);
-            EXPECT_EQ(record.SpeedButton4->isEnabled(), c.change);
-            EXPECT_EQ(record.SpeedButton5->isEnabled(), c.remove);
-            EXPECT_EQ(record.b_estoque->isEnabled(), c.stock);
-            EXPECT_EQ(record.B_Grava->isEnabled(), c.save);
+            QStringList enabled;
+            const std::pair<const char *, QWidget *> commands[] = {{"add", record.SpeedButton3},
+                                                                   {"change", record.SpeedButton4},
+                                                                   {"delete", record.SpeedButton5},
+                                                                   {"stock", record.b_estoque},
+                                                                   {"save", record.B_Grava}};
+            for (const auto &[name, button] : commands) {
+                if (button->isEnabled())
+                    enabled << QString::fromLatin1(name);
+            }
+            EXPECT_EQ(enabled.join(u' '), c.enabled);
             EXPECT_EQ(onActivation, c.shown);
         });
         EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
@@ -353,17 +407,18 @@ TEST_P(RequisitionRecordTest, ANewRequisitionOffersDeleteAndStockOnceItHasAnItem
             EXPECT_TRUE(record.SpeedButton3->isEnabled());
             EXPECT_FALSE(record.SpeedButton5->isEnabled());
             EXPECT_FALSE(record.b_estoque->isEnabled());
-            whileShown([&] { record.SpeedButton3->click(); }, [&](QDialog &window) {
-                auto *item = qobject_cast<TF_Item_Requisicao_Novo2 *>(&window);
-                ASSERT_TRUE(item);
-                db::Query &row = *record.Q_Item_Requisicao;
-                row.fieldByName(QStringLiteral("CODIGO_MATERIAL")).setValue(7001);
-                item->DBEdit1Exit();
-                row.fieldByName(QStringLiteral("QUANTIDADE_DIGITADA")).setValue(2);
-                item->DBEdit2Exit();
-                row.fieldByName(QStringLiteral("CODIGO_EMPENHO")).setValue(9001);
-                item->B_Grava->click();
-            });
+            whileShown([&] { record.SpeedButton3->click(); },
+                       [&](QDialog &window) {
+                           auto *item = qobject_cast<TF_Item_Requisicao_Novo2 *>(&window);
+                           ASSERT_TRUE(item);
+                           db::Query &row = *record.Q_Item_Requisicao;
+                           row.fieldByName(QStringLiteral("CODIGO_MATERIAL")).setValue(7001);
+                           item->DBEdit1Exit();
+                           row.fieldByName(QStringLiteral("QUANTIDADE_DIGITADA")).setValue(2);
+                           item->DBEdit2Exit();
+                           row.fieldByName(QStringLiteral("CODIGO_EMPENHO")).setValue(9001);
+                           item->B_Grava->click();
+                       });
             EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
             EXPECT_EQ(record.Q_Item_Requisicao->recordCount(), 1);
             EXPECT_TRUE(record.SpeedButton4->isEnabled());
@@ -376,7 +431,7 @@ TEST_P(RequisitionRecordTest, ANewRequisitionOffersDeleteAndStockOnceItHasAnItem
                                   "KORVA_MAT.ITEM_REQUISICAO I JOIN KORVA_MAT.REQUISICAO R ON "
                                   "R.ANO_REQUISICAO = I.ANO_REQUISICAO AND R.NUMERO_REQUISICAO = "
                                   "I.NUMERO_REQUISICAO WHERE R.NUMERO_REQUISICAO = %1")
-                      .arg(number)),
+                       .arg(number)),
               QStringList{QStringLiteral("7001|1|2|20")});
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
@@ -438,25 +493,27 @@ TEST_P(RequisitionRecordTest, ATransfersNewItemIsIssuedFromTheOriginStockroom)
             EXPECT_EQ(!record.PnlAlmoxaridadoDestino->isHidden(), c.transfer);
             db::Query &row = *record.Q_Item_Requisicao;
             bool itemShown = false;
-            whileShown([&] { record.SpeedButton3->click(); }, [&](QDialog &window) {
-                if (auto *search = dynamic_cast<TF_PesquisaMaterial *>(&window)) {
-                    ASSERT_TRUE(search->Query->Locate(QStringLiteral("Material"), 7001, 0));
-                    search->B_OK->click();
-                    return;
-                }
-                auto *item = qobject_cast<TF_Item_Requisicao_Novo2 *>(&window);
-                ASSERT_TRUE(item);
-                itemShown = true;
-                EXPECT_EQ(text(row, "CODIGO_ALMOXARIFADO"), c.stockroom);
-                EXPECT_EQ(text(row, "Descricao Almoxarifado"), c.name);
-                EXPECT_EQ(item->DBEdit4->isEnabled(), !c.transfer);
-                EXPECT_EQ(item->b_almoxarifado->isEnabled(), !c.transfer);
-                item->b_material->click();
-                row.fieldByName(QStringLiteral("QUANTIDADE_DIGITADA")).setValue(1);
-                item->DBEdit2Exit();
-                row.fieldByName(QStringLiteral("CODIGO_EMPENHO")).setValue(9001);
-                item->B_Grava->click();
-            });
+            whileShown([&] { record.SpeedButton3->click(); },
+                       [&](QDialog &window) {
+                           if (auto *search = dynamic_cast<TF_PesquisaMaterial *>(&window)) {
+                               ASSERT_TRUE(
+                                   search->Query->Locate(QStringLiteral("Material"), 7001, 0));
+                               search->B_OK->click();
+                               return;
+                           }
+                           auto *item = qobject_cast<TF_Item_Requisicao_Novo2 *>(&window);
+                           ASSERT_TRUE(item);
+                           itemShown = true;
+                           EXPECT_EQ(text(row, "CODIGO_ALMOXARIFADO"), c.stockroom);
+                           EXPECT_EQ(text(row, "Descricao Almoxarifado"), c.name);
+                           EXPECT_EQ(item->DBEdit4->isEnabled(), !c.transfer);
+                           EXPECT_EQ(item->b_almoxarifado->isEnabled(), !c.transfer);
+                           item->b_material->click();
+                           row.fieldByName(QStringLiteral("QUANTIDADE_DIGITADA")).setValue(1);
+                           item->DBEdit2Exit();
+                           row.fieldByName(QStringLiteral("CODIGO_EMPENHO")).setValue(9001);
+                           item->B_Grava->click();
+                       });
             EXPECT_TRUE(itemShown);
             EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
         });
