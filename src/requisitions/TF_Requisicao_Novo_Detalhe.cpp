@@ -974,15 +974,16 @@ void TF_Requisicao_Novo_Detalhe::SpeedButton5Click()
     }
     if (items.fieldByName(QStringLiteral("CODIGO_MATERIAL")).asFloat() == 0)
         return;
+    // Whatever the answer, the focus goes back to the items.
     if (ui::MessageDlg(QStringLiteral("Deseja realmente excluir o registro ?"),
                        ui::MsgDlgType::Confirmation, ui::MsgDlgButton::Yes | ui::MsgDlgButton::No)
-        != ui::mrYes)
-        return;
-    if (groupRight(sql::GroupRight::Request) == 1)
-        deleteAtOnce();
-    else
-        error(QStringLiteral("Operação não permitida. O usuário atual não possui permissão de "
-                             "excluir este produto !"));
+        == ui::mrYes) {
+        if (groupRight(sql::GroupRight::Request) == 1)
+            deleteAtOnce();
+        else
+            error(QStringLiteral("Operação não permitida. O usuário atual não possui permissão "
+                                 "de excluir este produto !"));
+    }
     DBGrid1->setFocus();
 }
 
