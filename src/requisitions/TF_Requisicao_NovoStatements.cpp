@@ -105,7 +105,11 @@ QString modifyRequisition()
 {
     QStringList sets;
     for (const QString &column : storedColumns.split(QStringLiteral(", "))) {
-        if (column != QLatin1String("RETIRANTE"))
+        if (column == QLatin1String("AUTORIZANTE"))
+            // An approval given meanwhile elsewhere stays unless this row changed the approver.
+            sets << QStringLiteral("AUTORIZANTE = CASE WHEN NVL(:AUTORIZANTE, ' ') = "
+                                   "NVL(:OLD_AUTORIZANTE, ' ') THEN AUTORIZANTE ELSE :AUTORIZANTE END");
+        else if (column != QLatin1String("RETIRANTE"))
             sets << column + QStringLiteral(" = :") + column;
     }
     return QStringLiteral("UPDATE KORVA_MAT.REQUISICAO SET %1\n"

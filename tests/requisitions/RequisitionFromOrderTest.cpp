@@ -247,14 +247,15 @@ TEST_P(RequisitionFromOrderTest, ReopeningFindsTheOrdersRequisitionWithinTheDefa
     EXPECT_TRUE(isNew);
 }
 
-// Another module's columns are not written back from the row read when the record opened.
+// Another module's columns, and an approval given meanwhile, are not written back from the row
+// read when the record opened.
 TEST_P(RequisitionFromOrderTest, SavingKeepsWhatOtherModulesSetMeanwhile)
 {
     const qint64 number = storeRequisition(5);
     requisition(1, [&](TF_Requisicao_Novo_Detalhe &record) {
         execute(QStringLiteral("UPDATE KORVA_MAT.REQUISICAO SET RETIRANTE = 'JOAO', "
-                               "DATA_CANCELAMENTO = TO_DATE('2026-03-09', 'YYYY-MM-DD') "
-                               "WHERE NUMERO_REQUISICAO = %1")
+                               "DATA_CANCELAMENTO = TO_DATE('2026-03-09', 'YYYY-MM-DD'), "
+                               "AUTORIZANTE = 'SUPERVISOR' WHERE NUMERO_REQUISICAO = %1")
                     .arg(number));
         if (record.MainTable->state() == db::DatasetState::Browse)
             record.MainTable->edit();
@@ -263,10 +264,10 @@ TEST_P(RequisitionFromOrderTest, SavingKeepsWhatOtherModulesSetMeanwhile)
         record.B_Grava->click();
     });
     EXPECT_EQ(rows(QStringLiteral("SELECT OBSERVACOES || '|' || RETIRANTE || '|' || "
-                                  "TO_CHAR(DATA_CANCELAMENTO, 'YYYY-MM-DD') FROM "
-                                  "KORVA_MAT.REQUISICAO WHERE NUMERO_REQUISICAO = %1")
+                                  "TO_CHAR(DATA_CANCELAMENTO, 'YYYY-MM-DD') || '|' || AUTORIZANTE "
+                                  "FROM KORVA_MAT.REQUISICAO WHERE NUMERO_REQUISICAO = %1")
                       .arg(number)),
-              QStringList{QStringLiteral("TROCA DO SELO|JOAO|2026-03-09")});
+              QStringList{QStringLiteral("TROCA DO SELO|JOAO|2026-03-09|SUPERVISOR")});
 }
 
 // An attended requisition opens only for an employee who may delete requisitions, read-only,
