@@ -16,7 +16,7 @@
 //   checks (queries its own triggers run; SQLite checks keys without statements), and
 //   PostgreSQL's round trips, the requests the connection sends and waits on (libpq's trace):
 //   Qt's driver prepares, describes and executes each statement in a round trip each.
-// The time on PostgreSQL includes the server's counting and the client's trace.
+// The times include the counting (sqlite3's trace; the server's counting and libpq's trace).
 //
 //   build/bench/requisition_item_bench [--gtest_filter=*SQLite*]
 #include "platform/db/Query.h"
@@ -95,11 +95,17 @@ TEST_P(RequisitionItemBench, TwoHundredItemsOfOneRequisition)
     qint64 sent = 0, inside = 0, own = 0, roundTrips = 0;
     if (log) {
         // sqlite3 traces a statement started inside another one as "-- " and its text, and a
-        // trigger firing as "-- TRIGGER name".
+        // trigger firing as "-- TRIGGER name" (behind one more "-- " inside a function).
         for (const QString &statement : log->statements()) {
-            if (statement.startsWith(QLatin1String("-- TRIGGER ")))
+            QStringView text = statement;
+            bool nested = false;
+            while (text.startsWith(u"-- ")) {
+                text = text.mid(3);
+                nested = true;
+            }
+            if (nested && text.startsWith(u"TRIGGER "))
                 ++own;
-            else if (statement.startsWith(QLatin1String("--")))
+            else if (nested)
                 ++inside;
             else
                 ++sent;
