@@ -51,19 +51,26 @@ PostgresStatementCount::PostgresStatementCount(const QString &qtConnectionName)
     db::openPostgresConnection(server.url, {}, server.password, admin_);
     try {
         PGconn *admin = db::PostgresBackend::handleOf(QSqlDatabase::database(admin_, false));
-        // Tests running at once may create the extension at the same moment.
-        db::postgresExec(admin,
-                         QStringLiteral("DO $$ BEGIN CREATE EXTENSION IF NOT EXISTS "
-                                        "pg_stat_statements; EXCEPTION WHEN duplicate_object "
-                                        "OR unique_violation THEN NULL; END $$"));
+        // The setting exists once the library is loaded.
         const QString track =
-            run(admin_, QStringLiteral("SELECT current_setting('pg_stat_statements.track')"))
+            run(admin_, QStringLiteral("SELECT current_setting('pg_stat_statements.track', true)"))
                 .value(0)
                 .toString();
         if (track != QLatin1String("all"))
-            throw std::runtime_error("pg_stat_statements.track is '" + track.toStdString() +
-                                     "', so statements inside functions go uncounted: start "
-                                     "the server with scripts/pg-cluster.sh");
+            throw std::runtime_error(
+                track.isEmpty()
+                    ? std::string("the server has not loaded pg_stat_statements: start it with "
+                                  "scripts/pg-cluster.sh")
+                    : "pg_stat_statements.track is '" + track.toStdString() +
+                          "', so statements inside functions go uncounted: start the server "
+                          "with scripts/pg-cluster.sh");
+        // Tests running at once may create the extension at the same moment.
+        db::postgresExec(admin, QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT FROM "
+                                               "pg_extension WHERE extname = "
+                                               "'pg_stat_statements') THEN CREATE EXTENSION "
+                                               "pg_stat_statements; END IF; EXCEPTION WHEN "
+                                               "duplicate_object OR unique_violation THEN NULL; "
+                                               "END $$"));
         database_ =
             run(admin_, QStringLiteral("SELECT oid FROM pg_database WHERE datname = ?"), {database})
                 .value(0)

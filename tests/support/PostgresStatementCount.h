@@ -8,7 +8,8 @@ typedef struct pg_conn PGconn;
 
 namespace korva::test {
 
-// Counts what one session of the PostgreSQL test server makes its database run.
+// Counts the statements a database of the PostgreSQL test server runs while a session works on
+// it, and that session's round trips.
 //
 // From the server's pg_stat_statements (scripts/pg-cluster.sh preloads it with track = all):
 // the statements sent, those run inside functions and triggers, and apart from them the
