@@ -57,6 +57,10 @@ synchronous_commit = off
 full_page_writes = off
 max_connections = 200
 shared_buffers = 128MB
+# Counts of the statements each database runs, those inside functions and triggers included,
+# for the benchmarks (pg_stat_statements ships with the server package).
+shared_preload_libraries = 'pg_stat_statements'
+pg_stat_statements.track = all
 CONF
     as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null
     {
