@@ -436,8 +436,8 @@ TEST_P(RequisitionRecordTest, ANewRequisitionOffersDeleteAndStockOnceItHasAnItem
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
-// With an approved item every item command is off; its popup item (also the change and delete
-// keys in the item grid) says why and does nothing.
+// With an approved item every item command is off; its popup item (also its key in the item
+// grid) says why and does nothing.
 TEST_P(RequisitionRecordTest, PopupItemsOfDisabledCommandsSayWhy)
 {
     prepare({0, 0, Stage::Open, nullptr, nullptr, {{7001, 0}, {7007, 2}}});
@@ -452,9 +452,11 @@ TEST_P(RequisitionRecordTest, PopupItemsOfDisabledCommandsSayWhy)
 
         dialogs.clear();
         record.DBGrid1->setFocus();
+        // Ins is also the window's "&Novo": in the item grid, the grid's own item takes it.
+        QTest::keyClick(record.DBGrid1, Qt::Key_Insert);
         QTest::keyClick(record.DBGrid1, Qt::Key_Return, Qt::AltModifier);
         QTest::keyClick(record.DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
-        EXPECT_EQ(dialogs.texts(), (QStringList{cannotChange, cannotDelete}));
+        EXPECT_EQ(dialogs.texts(), why);
     });
     EXPECT_EQ(modal.shown(), QStringList{QStringLiteral("F_Requisicao_Novo_Detalhe")});
     EXPECT_EQ(storedMaterials(), (QStringList{QStringLiteral("7001"), QStringLiteral("7007")}));

@@ -7,6 +7,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Translation.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -442,8 +443,38 @@ void DataGrid::applyLayout()
     }
 }
 
+QAction *DataGrid::ownItemFor(const QKeyEvent &key) const
+{
+    const QKeySequence pressed(key.keyCombination());
+    for (QAction *item : actions()) {
+        const Qt::ShortcutContext context = item->shortcutContext();
+        if (item->isEnabled()
+            && (context == Qt::WidgetShortcut || context == Qt::WidgetWithChildrenShortcut)
+            && item->shortcuts().contains(pressed))
+            return item;
+    }
+    return nullptr;
+}
+
+bool DataGrid::event(QEvent *event)
+{
+    // A key both the grid's own item and the window claim would be ambiguous to Qt, which then
+    // runs neither: the focused grid takes it as a key press and runs its own item.
+    if (event->type() == QEvent::ShortcutOverride
+        && ownItemFor(*static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QTableView::event(event);
+}
+
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
+    if (QAction *item = ownItemFor(*event)) {
+        event->accept();
+        item->trigger();
+        return;
+    }
     const QString text = event->text();
     if (onKeyPress && !text.isEmpty()) {
         bool handled = false;

@@ -141,6 +141,7 @@ protected:
     // settings and handlers.
     void setupHeader(QHeaderView *header);
 
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     // Typing locates only through the screen's own handler (onKeyPress): the view's search
     // by typing would move the row a second time, and where a screen has none, at all.
@@ -154,6 +155,9 @@ private:
     void columnChanged(GridColumn &column, bool layout);
     void applyLayout();
     void filterRows(int first, int last);
+    // The grid's own enabled item (an action given to the grid with a widget context) for the
+    // key, if any.
+    QAction *ownItemFor(const QKeyEvent &key) const;
 
     DatasetModel *model_;
     std::function<bool(int row)> rowFilter_;
