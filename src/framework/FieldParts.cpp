@@ -2,9 +2,11 @@
 
 #include "platform/db/Query.h"
 #include "platform/ui/DataControls.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/DataSource.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
@@ -50,6 +52,46 @@ void makeDisplayOnly(ui::DBEdit *edit)
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     edit->setPalette(palette);
+}
+
+QLabel *fieldLabel(QWidget *parent, const QString &name, const QString &caption, QWidget *buddy)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QLabel *fieldLabel(QWidget *parent, const QString &caption, QWidget *buddy)
+{
+    return fieldLabel(parent, QString(), caption, buddy);
+}
+
+ui::SpeedButton *searchButton(QWidget *parent, const QString &name, const QString &hint,
+                              SearchLook look)
+{
+    auto *button = new ui::SpeedButton(
+        name, look == SearchLook::Dots ? QStringLiteral("...") : QString(), hint, parent);
+    if (look == SearchLook::Dots) {
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setFixedWidth(26);
+    } else {
+        button->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+    button->setAutoRaise(false);
+    return button;
+}
+
+ui::SpeedButton *sideButton(QWidget *parent, const QString &name, const QString &caption,
+                            const QString &hint, QStyle::StandardPixmap glyph)
+{
+    auto *button = new ui::SpeedButton(name, caption, hint, parent);
+    button->setIcon(parent->style()->standardIcon(glyph));
+    button->setAutoRaise(false);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return button;
 }
 
 } // namespace korva::framework

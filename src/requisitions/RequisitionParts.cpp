@@ -14,22 +14,6 @@
 
 namespace korva::requisitions {
 
-QLabel *fieldLabel(QWidget *parent, const QString &caption, QWidget *buddy)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setBuddy(buddy);
-    return label;
-}
-
-ui::SpeedButton *searchButton(QWidget *parent, const QString &name, const QString &hint)
-{
-    auto *button = new ui::SpeedButton(name, QString(), hint, parent);
-    button->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setAutoRaise(false);
-    return button;
-}
-
 std::unique_ptr<db::Query> openSelect(const QString &sql, const Bindings &params)
 {
     auto query = std::make_unique<db::Query>();

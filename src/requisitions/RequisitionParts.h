@@ -30,14 +30,14 @@ namespace korva::requisitions {
 
 using framework::boundEdit;
 using framework::fieldsPanel;
+using framework::fieldLabel;
 using framework::focusField;
 using framework::isEditing;
 using framework::makeDisplayOnly;
+using framework::searchButton;
+using framework::sideButton;
 
 using Bindings = QList<QPair<QString, QVariant>>;
-
-QLabel *fieldLabel(QWidget *parent, const QString &caption, QWidget *buddy);
-ui::SpeedButton *searchButton(QWidget *parent, const QString &name, const QString &hint);
 
 // Runs `sql` with its parameters bound by name and gives the open result.
 std::unique_ptr<db::Query> openSelect(const QString &sql, const Bindings &params);

@@ -11,6 +11,7 @@
 #include "platform/ui/Grids.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Messages.h"
+#include "requisitions/RequisitionParts.h"
 #include "requisitions/TF_Consulta_Estoque.h"
 #include "requisitions/TF_Item_Requisicao_Novo2.h"
 #include "requisitions/TF_Requisicao_Novo.h"
@@ -291,26 +292,21 @@ void TF_Requisicao_Novo_Detalhe::buildItems()
             [this](const QPoint &at) { PopupMenu2->popup(DBGrid1->viewport()->mapToGlobal(at)); });
     lines->addWidget(DBGrid1, 1);
 
-    const auto side = [this](const char *name, const QString &caption, const QString &hint,
-                             QStyle::StandardPixmap glyph) {
-        auto *button = new ui::SpeedButton(QString::fromLatin1(name), caption, hint, GroupBoxItens);
-        button->setIcon(style()->standardIcon(glyph));
-        button->setAutoRaise(false);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        return button;
-    };
     auto *buttons = new QVBoxLayout;
-    SpeedButton3 = side("SpeedButton3", QStringLiteral("A&diciona"), QStringLiteral("Adicionar Item"),
-                        QStyle::SP_FileIcon);
-    SpeedButton4 = side("SpeedButton4", QStringLiteral("&Modifica"), QStringLiteral("Modificar Item"),
-                        QStyle::SP_FileDialogDetailedView);
-    SpeedButton5 = side("SpeedButton5", QStringLiteral("&Exclui"), QStringLiteral("Excluir Item"),
-                        QStyle::SP_TrashIcon);
-    SpeedButton2 = side("SpeedButton2", QStringLiteral("&Aprovar"), QString(),
+    const auto side = [this](const QString &name, const QString &caption, const QString &hint,
+                             QStyle::StandardPixmap glyph) {
+        return sideButton(GroupBoxItens, name, caption, hint, glyph);
+    };
+    SpeedButton3 = side(QStringLiteral("SpeedButton3"), QStringLiteral("A&diciona"),
+                        QStringLiteral("Adicionar Item"), QStyle::SP_FileIcon);
+    SpeedButton4 = side(QStringLiteral("SpeedButton4"), QStringLiteral("&Modifica"),
+                        QStringLiteral("Modificar Item"), QStyle::SP_FileDialogDetailedView);
+    SpeedButton5 = side(QStringLiteral("SpeedButton5"), QStringLiteral("&Exclui"),
+                        QStringLiteral("Excluir Item"), QStyle::SP_TrashIcon);
+    SpeedButton2 = side(QStringLiteral("SpeedButton2"), QStringLiteral("&Aprovar"), QString(),
                         QStyle::SP_DialogApplyButton);
-    b_estoque = side("b_estoque", QStringLiteral("Es&toque"), QStringLiteral("Consulta estoque"),
-                     QStyle::SP_FileDialogInfoView);
+    b_estoque = side(QStringLiteral("b_estoque"), QStringLiteral("Es&toque"),
+                     QStringLiteral("Consulta estoque"), QStyle::SP_FileDialogInfoView);
     for (ui::SpeedButton *button : {SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton2, b_estoque}) {
         button->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Modifica")) + 48);
         buttons->addWidget(button);

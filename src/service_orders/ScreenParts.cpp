@@ -22,25 +22,6 @@ void warn(const QString &text)
     ui::MessageDlg(text, ui::MsgDlgType::Warning, ui::MsgDlgButton::Ok);
 }
 
-QLabel *fieldLabel(QWidget *parent, const QString &name, const QString &caption, QWidget *buddy)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setBuddy(buddy);
-    return label;
-}
-
-ui::SpeedButton *sideButton(QWidget *parent, const QString &name, const QString &caption,
-                            const QString &hint, QStyle::StandardPixmap glyph)
-{
-    auto *button = new ui::SpeedButton(name, caption, hint, parent);
-    button->setIcon(parent->style()->standardIcon(glyph));
-    button->setAutoRaise(false);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return button;
-}
-
 void showAsInformation(QLineEdit *edit)
 {
     QFont bold = edit->font();
@@ -50,22 +31,6 @@ void showAsInformation(QLineEdit *edit)
     info.setColor(QPalette::Base, info.color(QPalette::ToolTipBase));
     info.setColor(QPalette::Text, info.color(QPalette::ToolTipText));
     edit->setPalette(info);
-}
-
-ui::SpeedButton *searchButton(QWidget *parent, const QString &name, const QString &hint,
-                              SearchLook look)
-{
-    auto *button = new ui::SpeedButton(
-        name, look == SearchLook::Dots ? QStringLiteral("...") : QString(), hint, parent);
-    if (look == SearchLook::Dots) {
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setFixedWidth(26);
-    } else {
-        button->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView));
-        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    }
-    button->setAutoRaise(false);
-    return button;
 }
 
 void refuseClosedOrder(db::Query &order)

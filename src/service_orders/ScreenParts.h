@@ -29,31 +29,20 @@ class SpeedButton;
 namespace korva::service_orders {
 
 using framework::boundEdit;
+using framework::fieldLabel;
 using framework::fieldsPanel;
 using framework::focusField;
 using framework::isEditing;
 using framework::makeDisplayOnly;
+using framework::searchButton;
+using framework::SearchLook;
+using framework::sideButton;
 
 // A warning box with OK only.
 void warn(const QString &text);
 
-// A caption for `buddy`: its mnemonic moves the focus there.
-QLabel *fieldLabel(QWidget *parent, const QString &name, const QString &caption, QWidget *buddy);
-
-// A command beside a grid of lines (add, change, delete): its text beside its icon, as wide as
-// the column of commands.
-ui::SpeedButton *sideButton(QWidget *parent, const QString &name, const QString &caption,
-                            const QString &hint, QStyle::StandardPixmap glyph);
-
 // The order's number as information, never typed: bold on the tool-tip colours.
 void showAsInformation(QLineEdit *edit);
-
-// The look of a search button: a magnifier icon, or the narrow "..." of the order's header.
-enum class SearchLook { Icon, Dots };
-
-// The search button (F3) beside a code.
-ui::SpeedButton *searchButton(QWidget *parent, const QString &name, const QString &hint,
-                              SearchLook look = SearchLook::Icon);
 
 // The outsourced services of a closed or pre-closed order take no changes: the current row
 // of `order` in either situation warns and aborts the post.

@@ -258,13 +258,6 @@ QLineEdit *shownEdit(QWidget *parent, const QString &name)
     return edit;
 }
 
-QLabel *fieldLabel(QWidget *parent, const QString &caption, QWidget *buddy)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setBuddy(buddy);
-    return label;
-}
-
 int codeWidth(const QWidget *widget)
 {
     return widget->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12;
