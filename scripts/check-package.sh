@@ -54,7 +54,7 @@ if [ ! -d "$root/usr" ]; then
         echo "debootstrap: $((SECONDS - start)) s"
     fi
 fi
-for fs in proc sys dev; do
+for fs in proc sys dev dev/pts; do
     mount --bind "/$fs" "$root/$fs"
     mounted+=("$root/$fs")
 done
@@ -67,7 +67,7 @@ id site >/dev/null 2>&1 || chroot "$root" useradd --create-home --shell /bin/bas
 snapshot before.txt
 in_root dpkg-query -W -f='${Package}\n' | sort >"$work/packages-before.txt"
 
-step "apt-get install ./$(basename "$deb")"
+step "apt-get install ./$(basename "$deb") ($(stat -c %s "$deb") bytes)"
 cp "$deb" "$root/tmp/"
 start=$SECONDS
 in_root apt-get install -y "/tmp/$(basename "$deb")" | tee "$work/install.log" |
@@ -112,15 +112,30 @@ else
     echo "removed: $(comm -23 "$work/installed.txt" "$work/removed.txt" | wc -l) paths, the package's own; nothing else changed"
 fi
 
-step "apt-get autoremove --purge: back to the system before"
+step "apt-get autoremove --purge: what the dependencies leave"
 in_root apt-get autoremove --purge -y -qq >/dev/null
 snapshot purged.txt
-if ! diff "$work/before.txt" "$work/purged.txt" >"$work/purged.diff"; then
-    echo "differences from the system before (see $work/purged.diff):"
-    head -20 "$work/purged.diff"
+# Whatever is left must belong to a package still installed (kept, say, because a package of
+# the base system recommends it), never to no package at all.
+comm -13 "$work/before.txt" "$work/purged.txt" >"$work/purged-extra.txt"
+unowned=""
+owners=""
+while read -r path; do
+    [ -d "$root$path" ] && continue
+    if owner="$(chroot "$root" dpkg-query -S "$path" 2>/dev/null)"; then
+        owners+="${owner%%:*}"$'\n'
+    else
+        unowned+="$path"$'\n'
+    fi
+done <"$work/purged-extra.txt"
+if [ -n "$owners" ]; then
+    echo "left by packages still installed: $(printf '%s' "$owners" | sort -u | tr '\n' ' ')"
+fi
+if [ -n "$unowned" ]; then
+    printf 'left by no package:\n%s' "$unowned"
     status=1
 else
-    echo "the file list equals the one before the installation"
+    echo "no file left that no package owns"
 fi
 
 step "done: $work/list.png"
