@@ -9,6 +9,12 @@ macro(fail message)
     string(APPEND failures "\n  ${message}")
 endmacro()
 
+foreach(tool READELF DESKTOP_FILE_VALIDATE)
+    if(NOT EXISTS "${${tool}}")
+        message(FATAL_ERROR "${tool} not found: run scripts/install-deps.sh")
+    endif()
+endforeach()
+
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
     RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
