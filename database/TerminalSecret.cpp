@@ -35,4 +35,13 @@ QString secretFromEnvironmentOrTerminal(const char *variable, const QString &pro
     return secret;
 }
 
+bool hasTerminal()
+{
+    FILE *tty = std::fopen("/dev/tty", "r+");
+    if (!tty)
+        return false;
+    std::fclose(tty);
+    return true;
+}
+
 } // namespace korva::suite

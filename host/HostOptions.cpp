@@ -1,5 +1,7 @@
 #include "HostOptions.h"
 
+#include "korva-hostHelp.h"
+
 namespace korva::host {
 
 namespace {
@@ -17,23 +19,7 @@ std::optional<int> intValue(const QString &text, int min, int max)
 
 QString usage()
 {
-    return QStringLiteral(
-        "Uso: korva-host (--demo | --db ARQUIVO.db | --db postgresql://usuario@servidor/banco)\n"
-        "                [--user USUARIO] [--language 1|2|3] [--company N] [--modeless]\n"
-        "                [--screenshot ARQUIVO.png] [--module libkorva_os.so]\n"
-        "\n"
-        "  --demo          cria ou atualiza o banco de demonstração na pasta de dados do usuário\n"
-        "                  e o abre com o usuário DEMO\n"
-        "  --demo-size N   tamanho dos dados de demonstração criados (padrão 1)\n"
-        "  --db            arquivo SQLite ou URL de um servidor PostgreSQL\n"
-        "  --user          usuário do banco (padrão: DEMO; num servidor, o da URL)\n"
-        "  --language      1 português, 2 espanhol, 3 inglês\n"
-        "  --company       empresa atual da sessão (padrão 1)\n"
-        "  --modeless      abre a lista sem modalidade (sem verificação do relógio)\n"
-        "  --screenshot    grava a primeira janela em PNG, sem tela, e sai\n"
-        "\n"
-        "A senha vem da variável de ambiente KORVA_PASSWORD ou é pedida no terminal;\n"
-        "nunca na linha de comando.\n");
+    return QString::fromUtf8(helpText);
 }
 
 std::optional<HostOptions> parseOptions(const QStringList &arguments, QString &error)
@@ -115,10 +101,11 @@ std::optional<HostOptions> parseOptions(const QStringList &arguments, QString &e
             return std::nullopt;
         }
     }
-    if (options.demo == !options.database.isEmpty()) {
+    if (options.demo && !options.database.isEmpty()) {
         error = QStringLiteral("Informe --demo ou --db (apenas um deles).");
         return std::nullopt;
     }
+    options.configured = !options.demo && options.database.isEmpty();
     if (options.user.isEmpty())
         options.user = QStringLiteral("DEMO");
     return options;

@@ -10,6 +10,7 @@ namespace korva::host {
 struct HostOptions
 {
     QString database;  // an SQLite file or a postgresql:// URL
+    bool configured = false; // neither --demo nor --db: the configured database
     bool demo = false; // create or refresh the demo database and open it
     int demoSize = 1;
     QString user; // database user; DEMO for the demo database

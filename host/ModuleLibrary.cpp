@@ -35,6 +35,16 @@ QString ModuleLibrary::besideHost()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/libkorva_os.so");
 }
 
+QString ModuleLibrary::defaultPath()
+{
+    const QString beside = besideHost();
+    if (QFile::exists(beside))
+        return beside;
+    // Relative to the host, so that an installed tree works wherever it was unpacked.
+    return QCoreApplication::applicationDirPath() +
+           QStringLiteral("/" KORVA_MODULE_DIR_FROM_HOST "/libkorva_os.so");
+}
+
 void ModuleLibrary::DBSync(const QString &connectionName) const
 {
     dbSync_(nullptr, connectionName.toUtf8().constData(), nullptr);

@@ -13,6 +13,8 @@ public:
     ModuleLibrary &operator=(const ModuleLibrary &) = delete;
 
     static QString besideHost(); // libkorva_os.so in the host's folder
+    // The one beside the host (a build folder), else the one installed with the host.
+    static QString defaultPath();
 
     void DBSync(const QString &connectionName) const;
     void Ex_F_Ordem_Servico(bool modal) const;

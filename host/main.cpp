@@ -3,7 +3,9 @@
 
 #include "HostOptions.h"
 #include "HostSession.h"
+#include "HostSettings.h"
 #include "ModuleLibrary.h"
+#include "PasswordWindow.h"
 #include "Screenshot.h"
 
 #include <QApplication>
@@ -20,6 +22,8 @@ namespace {
 int fail(const QString &message)
 {
     std::fprintf(stderr, "korva-host: %s\n", qPrintable(message));
+    if (QApplication::instance() && asksInWindows())
+        showErrorInWindow(message);
     return 1;
 }
 
@@ -46,7 +50,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     QString error;
-    const auto options = parseOptions(arguments, error);
+    auto options = parseOptions(arguments, error);
     if (!options) {
         std::fprintf(stderr, "%s\n\n%s", qPrintable(error), qPrintable(usage()));
         return 2;
@@ -54,6 +58,23 @@ int main(int argc, char **argv)
     if (options->help) {
         std::printf("%s", qPrintable(usage()));
         return 0;
+    }
+    // Neither --demo nor --db: the configured database; the first time, the demo, which is
+    // then remembered as the configured one.
+    bool firstStart = false;
+    if (options->configured) {
+        const HostSettings settings = readHostSettings();
+        if (settings.database.isEmpty()) {
+            options->demo = true;
+            firstStart = true;
+        } else {
+            options = parseOptions(settingsArguments(settings, arguments), error);
+            if (!options) {
+                std::fprintf(stderr, "%s: %s\n", qPrintable(hostSettingsFile()),
+                             qPrintable(error));
+                return 2;
+            }
+        }
     }
 
     std::unique_ptr<QTemporaryFile> screen;
@@ -71,12 +92,21 @@ int main(int argc, char **argv)
         const QString prompt =
             options->demo ? QStringLiteral("Senha do usuário DEMO do banco de demonstração: ")
                           : QStringLiteral("Senha do usuário %1: ").arg(options->user);
-        const QString password = readPassword(prompt);
+        QString password = readPassword(prompt);
+        if (password.isEmpty() && !qEnvironmentVariableIsSet("KORVA_PASSWORD") &&
+            asksInWindows()) {
+            password = askPasswordInWindow(prompt);
+            if (password.isEmpty())
+                return 1; // cancelled
+        }
         if (password.isEmpty())
             return fail(QStringLiteral("Senha não informada (KORVA_PASSWORD ou terminal)."));
         openHostSession(*options, password);
+        password.fill(u'\0');
+        if (firstStart)
+            rememberDatabase(demoDatabaseFile(), options->user);
 
-        ModuleLibrary module(options->module.isEmpty() ? ModuleLibrary::besideHost()
+        ModuleLibrary module(options->module.isEmpty() ? ModuleLibrary::defaultPath()
                                                        : options->module);
         module.DBSync(hostConnectionName);
 

@@ -17,6 +17,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 
+#include "korva-dbadminHelp.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
@@ -33,8 +35,7 @@ QString secret(const char *variable, const char *prompt)
 
 int usage()
 {
-    std::fprintf(stderr, "uso: korva-dbadmin postgresql://usuario@servidor:porta/banco "
-                         "install | demo [TAMANHO] | user NOME | check ARQUIVO.db\n");
+    std::fputs(helpText, stderr);
     return 2;
 }
 
@@ -44,6 +45,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
+    if (args.contains(u"--help") || args.contains(u"-h")) {
+        std::fputs(helpText, stdout);
+        return 0;
+    }
     if (args.size() < 2)
         return usage();
     const QString url = args[0];

@@ -5,8 +5,12 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Screen.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+
+#include <dlfcn.h>
 
 namespace korva::module {
 
@@ -47,7 +51,18 @@ TDataModule_Library::~TDataModule_Library() = default;
 
 QString TDataModule_Library::gridTranslationFile()
 {
-    return ui::applicationFolder() + QStringLiteral("/traducaodevexpress.ini");
+    const QString name = QStringLiteral("traducaodevexpress.ini");
+    const QString besideHost = ui::applicationFolder() + u'/' + name;
+    if (QFileInfo::exists(besideHost))
+        return besideHost;
+    // The module's own file (the host may live anywhere), then its data folder from there.
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void *>(&TDataModule_Library::gridTranslationFile),
+               &info) == 0 ||
+        !info.dli_fname)
+        return besideHost;
+    return QDir::cleanPath(QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() +
+                           QStringLiteral("/" KORVA_DATA_DIR_FROM_MODULE "/") + name);
 }
 
 void TDataModule_Library::DataModuleCreate()

@@ -24,7 +24,8 @@ public:
     void SetEmpresa(double empresa);
     int language() const { return siLangDispatcher_Main.activeLanguage(); }
 
-    // The grid texts' file, beside the host's executable.
+    // The grid texts' file, beside the host's executable; else the one installed with the
+    // module, in its data folder.
     static QString gridTranslationFile();
 
 private:

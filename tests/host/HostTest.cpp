@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QSettings>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,66 @@ TEST_F(HostTest, ScreenshotShowsTheModulesWindowOnTheDemoDatabase)
     EXPECT_TRUE(wrong.output.contains(QStringLiteral("Usuário ou senha inválidos.")))
         << wrong.output.toStdString();
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("outra.png"))));
+}
+
+TEST_F(HostTest, WithoutDemoOrDbTheDemoFirstThenTheConfiguredDatabase)
+{
+    // The first start has no configuration: it opens the demo and records it.
+    const HostRun first =
+        host({QStringLiteral("--screenshot"), dir.file(QStringLiteral("primeira.png"))}, password);
+    ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("primeira.png"))));
+    const QString settingsFile = dir.file(QStringLiteral("config/korva/korva-host.conf"));
+    {
+        const QSettings settings(settingsFile, QSettings::IniFormat);
+        EXPECT_EQ(settings.value(QStringLiteral("database")).toString(), demoFile());
+        EXPECT_EQ(settings.value(QStringLiteral("user")).toString(), QStringLiteral("DEMO"));
+    }
+
+    // Later starts open what the file names, as the user it names; the command line wins.
+    const struct
+    {
+        QString database;
+        QString user;
+        QString language;
+        QStringList arguments;
+        int exitCode;
+        const char *message;
+    } cases[] = {
+        {demoFile(), QStringLiteral("DEMO"), QStringLiteral("3"), {}, 0, ""},
+        {QStringLiteral("/nao/existe.db"), {}, {}, {}, 1, "'/nao/existe.db' não existe"},
+        {demoFile(), QStringLiteral("NINGUEM"), {}, {}, 1, "Usuário ou senha inválidos."},
+        {demoFile(), {}, QStringLiteral("7"), {}, 2, "--language precisa de 1, 2 ou 3"},
+        {QStringLiteral("/nao/existe.db"), {}, {}, {QStringLiteral("--demo")}, 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.database.toStdString() + " " + c.user.toStdString() + " " +
+                     c.arguments.join(u' ').toStdString());
+        QFile::remove(settingsFile);
+        {
+            QSettings settings(settingsFile, QSettings::IniFormat);
+            settings.setValue(QStringLiteral("database"), c.database);
+            if (!c.user.isEmpty())
+                settings.setValue(QStringLiteral("user"), c.user);
+            if (!c.language.isEmpty())
+                settings.setValue(QStringLiteral("language"), c.language);
+        }
+        const QString png = dir.file(QStringLiteral("depois.png"));
+        QFile::remove(png);
+        const HostRun run = host(c.arguments + QStringList{QStringLiteral("--screenshot"), png},
+                                 password);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QString::fromUtf8(c.message)))
+            << run.output.toStdString();
+        EXPECT_EQ(QFile::exists(png), c.exitCode == 0);
+        if (c.exitCode == 2) {
+            EXPECT_TRUE(run.output.contains(settingsFile)) << "the message names the file";
+        }
+    }
+    // The configuration is only ever written by the first start.
+    const QSettings settings(settingsFile, QSettings::IniFormat);
+    EXPECT_EQ(settings.value(QStringLiteral("database")).toString(),
+              QStringLiteral("/nao/existe.db"));
 }
 
 TEST_F(HostTest, ScreenshotOnTheServersDemoData)
