@@ -2,6 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/Guard.h"
 #include "requisitions/TF_Item_Requisicao_Novo2.h"
 
 namespace korva::test {
@@ -120,6 +121,13 @@ constexpr Entry ledger[] = {
 
 } // namespace
 
+TypedItem typedItem(const std::function<void(TypedItem &)> &change)
+{
+    TypedItem typed;
+    change(typed);
+    return typed;
+}
+
 RequisitionFixture::RequisitionFixture(BackendKind kind)
     : ServiceOrderFixture(kind)
 {}
@@ -177,6 +185,49 @@ QStringList RequisitionFixture::storedItems()
         "QUANTIDADE_DIGITADA, QUANTIDADE_REQUISITADA, QUANTIDADE_APROVADA "
         "FROM KORVA_MAT.ITEM_REQUISICAO WHERE ANO_REQUISICAO = 2026 AND NUMERO_REQUISICAO = 500 "
         "ORDER BY CODIGO_MATERIAL"));
+}
+
+void RequisitionFixture::fill(requisitions::TF_Item_Requisicao_Novo2 &w, const TypedItem &t)
+{
+    if (items->state() != db::DatasetState::Insert)
+        items->append();
+    w.prepare();
+    set("CODIGO_MATERIAL", t.material);
+    const QStringList parts =
+        rows(QStringLiteral("SELECT M.CODIGO_FAMILIA, M.CODIGO_GRUPO, F.CONTROLA_COTA_CONSUMO, "
+                            "M.FORMA_COMPRA, M.CODIGO_UNIDADE_MEDIDA FROM KORVA_MAT.MATERIAL M "
+                            "JOIN KORVA_MAT.FAMILIA F ON F.CODIGO_FAMILIA = M.CODIGO_FAMILIA "
+                            "WHERE M.CODIGO_MATERIAL = %1")
+                 .arg(t.material.toInt()))
+            .value(0)
+            .split(u'|');
+    set("CODIGO_FAMILIA", parts.value(0));
+    set("CODIGO_GRUPO", parts.value(1));
+    set("CONTROLA_COTA_CONSUMO", parts.value(2));
+    set("FORMA_COMPRA", parts.value(3).isEmpty() ? QVariant() : QVariant(parts.value(3)));
+    set("CODIGO_UNIDADE_MEDIDA", parts.value(4));
+    set("CODIGO_ALMOXARIFADO", t.stockroom);
+    set("CODIGO_OBJETO_CUSTO", t.costObject);
+    set("CODIGO_EMPENHO", t.budgetCode);
+    set("QUANTIDADE_DIGITADA", t.quantity);
+    set("CODIGO_UNIDADE_DIGITADA", t.unit);
+    set("CODIGO_BEM", t.asset);
+    set("ID_BEM", t.assetId);
+}
+
+void RequisitionFixture::set(const char *field, const QVariant &value)
+{
+    items->fieldByName(QString::fromLatin1(field)).setValue(value);
+}
+
+bool RequisitionFixture::runs(const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const ui::Abort &) {
+        return false;
+    }
 }
 
 } // namespace korva::test

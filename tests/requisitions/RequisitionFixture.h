@@ -3,6 +3,9 @@
 #include "platform/db/UpdateSql.h"
 #include "ServiceOrderFixture.h"
 
+#include <QVariant>
+
+#include <functional>
 #include <memory>
 
 namespace korva::db {
@@ -18,6 +21,22 @@ class TF_Item_Requisicao_Novo2;
 }
 
 namespace korva::test {
+
+// What a user types into a new item.
+struct TypedItem
+{
+    QVariant material = 7001;
+    QVariant stockroom = 1;
+    QVariant costObject = 100;
+    QVariant budgetCode = 9001;
+    QVariant quantity = 2;
+    QVariant unit = QStringLiteral("PC");
+    QVariant asset;   // CODIGO_BEM
+    QVariant assetId; // ID_BEM, as the asset's exit leaves it
+};
+
+// The default item with `change` applied.
+TypedItem typedItem(const std::function<void(TypedItem &)> &change);
 
 // The service-order plant with a store of materials for requisitions, user DEMO (employee 10,
 // cost object 100, may also charge 200) and company 1 current.
@@ -53,6 +72,15 @@ protected:
     // The item window over requisition 2026/500 as the requisition record opens it: the header
     // row and the item query open, the window created with them.
     requisitions::TF_Item_Requisicao_Novo2 &itemWindow();
+
+    // A new row of the item query with the values typed, the window prepared as for an
+    // approval; the material's family, group, quota flag, purchase form and unit come with it
+    // as its exit would bring them.
+    void fill(requisitions::TF_Item_Requisicao_Novo2 &w, const TypedItem &typed);
+    // A field of the item query's current row.
+    void set(const char *field, const QVariant &value);
+    // Runs a step as an event handler does: true when it went through, false when refused.
+    static bool runs(const std::function<void()> &step);
 
     // Stored items of 2026/500: "material|stockroom|cost object|budget code|typed|requested|
     // approved", by material.

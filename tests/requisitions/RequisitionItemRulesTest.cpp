@@ -64,26 +64,6 @@ const char *const rulesSql[] = {
     "UPDATE KORVA_RH.FUNCIONARIO SET CODIGO_OBJETO_CUSTO = 200 WHERE CODIGO_FUNCIONARIO = 11",
 };
 
-// What a user types into a new item.
-struct Typed
-{
-    QVariant material = 7001;
-    QVariant stockroom = 1;
-    QVariant costObject = 100;
-    QVariant budgetCode = 9001;
-    QVariant quantity = 2;
-    QVariant unit = QStringLiteral("PC");
-    QVariant asset;   // CODIGO_BEM
-    QVariant assetId; // ID_BEM, as the asset's exit leaves it
-};
-
-Typed typed(const std::function<void(Typed &)> &change)
-{
-    Typed t;
-    change(t);
-    return t;
-}
-
 class RequisitionItemRulesTest : public RequisitionFixture
 {
 protected:
@@ -95,54 +75,9 @@ protected:
         captureErrors();
     }
 
-    // A new row with the values typed, the window prepared as for an approval; the material's
-    // family and group come with it as its exit would bring them.
-    void fill(TF_Item_Requisicao_Novo2 &w, const Typed &t)
-    {
-        if (items->state() != db::DatasetState::Insert)
-            items->append();
-        w.prepare();
-        set("CODIGO_MATERIAL", t.material);
-        const QStringList parts =
-            rows(QStringLiteral("SELECT M.CODIGO_FAMILIA, M.CODIGO_GRUPO, F.CONTROLA_COTA_CONSUMO, "
-                                "M.CODIGO_UNIDADE_MEDIDA FROM KORVA_MAT.MATERIAL M "
-                                "JOIN KORVA_MAT.FAMILIA F ON F.CODIGO_FAMILIA = M.CODIGO_FAMILIA "
-                                "WHERE M.CODIGO_MATERIAL = %1")
-                     .arg(t.material.toInt()))
-                .value(0)
-                .split(u'|');
-        set("CODIGO_FAMILIA", parts.value(0));
-        set("CODIGO_GRUPO", parts.value(1));
-        set("CONTROLA_COTA_CONSUMO", parts.value(2));
-        set("CODIGO_UNIDADE_MEDIDA", parts.value(3));
-        set("CODIGO_ALMOXARIFADO", t.stockroom);
-        set("CODIGO_OBJETO_CUSTO", t.costObject);
-        set("CODIGO_EMPENHO", t.budgetCode);
-        set("QUANTIDADE_DIGITADA", t.quantity);
-        set("CODIGO_UNIDADE_DIGITADA", t.unit);
-        set("CODIGO_BEM", t.asset);
-        set("ID_BEM", t.assetId);
-    }
-
-    void set(const char *field, const QVariant &value)
-    {
-        items->fieldByName(QString::fromLatin1(field)).setValue(value);
-    }
-
     QString field(const char *name)
     {
         return items->fieldByName(QString::fromUtf8(name)).asString();
-    }
-
-    // Runs a step as an event handler does: true when it went through.
-    static bool runs(const std::function<void()> &step)
-    {
-        try {
-            step();
-            return true;
-        } catch (const ui::Abort &) {
-            return false;
-        }
     }
 
     // Posts the row and stores it as "&Grava" does after its own steps.
@@ -198,7 +133,7 @@ protected:
     struct Refusal
     {
         const char *what;
-        Typed typed;
+        TypedItem typed;
         QString message;
         QString setup = {};
         QString undo = {};
@@ -297,16 +232,16 @@ TEST_F(RequisitionItemRulesTest, MovementThatAsksForAnAssetRefusesItemsWithoutAU
 
     expectRefusedAtPost(
         w, {
-               {"no asset", Typed{}, QStringLiteral("É obrigatório a escolha de um bem.!")},
-               {"asset code blanked, its key left behind", typed([](Typed &t) { t.assetId = 1; }),
+               {"no asset", TypedItem{}, QStringLiteral("É obrigatório a escolha de um bem.!")},
+               {"asset code blanked, its key left behind", typedItem([](TypedItem &t) { t.assetId = 1; }),
                 QStringLiteral("É obrigatório a escolha de um bem.!")},
-               {"written-off asset", typed([](Typed &t) {
+               {"written-off asset", typedItem([](TypedItem &t) {
                     t.asset = 803;
                     t.assetId = 3;
                 }),
                 QStringLiteral("OPERAÇÃO NÃO PERMITIDA! O Bem informado já foi baixado. Por "
                                "favor verifique.")},
-               {"cost object of a written-off asset", typed([](Typed &t) {
+               {"cost object of a written-off asset", typedItem([](TypedItem &t) {
                     t.asset = 801;
                     t.assetId = 1;
                     t.costObject = 200;
@@ -316,7 +251,7 @@ TEST_F(RequisitionItemRulesTest, MovementThatAsksForAnAssetRefusesItemsWithoutAU
            });
 
     // A usable asset is stored with the item.
-    fill(w, typed([](Typed &t) {
+    fill(w, typedItem([](TypedItem &t) {
              t.asset = 801;
              t.assetId = 1;
          }));
@@ -352,7 +287,7 @@ TEST_F(RequisitionItemRulesTest, AssetExitRefusesWhatCannotBeUsedAndChargesTheAs
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        fill(w, typed([&](Typed &t) {
+        fill(w, typedItem([&](TypedItem &t) {
                  t.asset = c.code;
                  t.assetId = 1; // an asset chosen before
              }));
@@ -374,7 +309,7 @@ TEST_F(RequisitionItemRulesTest, AssetExitRefusesWhatCannotBeUsedAndChargesTheAs
          {std::tuple{801, "1", "CAMINHAO BAU", "100", "MANUTENCAO MECANICA"},
           std::tuple{803, "3", "PONTE ROLANTE", "300", "LAMINADOR"}}) {
         SCOPED_TRACE(code);
-        fill(w, typed([&](Typed &t) {
+        fill(w, typedItem([&](TypedItem &t) {
                  t.asset = code;
                  t.costObject = 200;
              }));
@@ -394,7 +329,7 @@ TEST_F(RequisitionItemRulesTest, AssetExitRefusesWhatCannotBeUsedAndChargesTheAs
 TEST_F(RequisitionItemRulesTest, MovementWithoutAssetNeitherShowsNorAsksForOne)
 {
     TF_Item_Requisicao_Novo2 &w = itemWindow();
-    fill(w, Typed{});
+    fill(w, TypedItem{});
     EXPECT_TRUE(w.pnlEquipamento->isHidden());
     dialogs.clear();
     ASSERT_TRUE(runs([&] { store(); })) << dialogs.texts().join(u'\n').toStdString();
@@ -417,8 +352,8 @@ TEST_F(RequisitionItemRulesTest, UnifiedChartRefusesAtPostWhatTheLedgerAccountDo
         w,
         {
             {"cost object outside the apportionment table",
-             typed([](Typed &t) { t.costObject = 200; }), notApportioned},
-            {"inactive cost object of the table", typed([](Typed &t) { t.costObject = 200; }),
+             typedItem([](TypedItem &t) { t.costObject = 200; }), notApportioned},
+            {"inactive cost object of the table", typedItem([](TypedItem &t) { t.costObject = 200; }),
              notApportioned,
              QStringLiteral("UPDATE KORVA_GER.OBJETO_CUSTO SET ATIVO = 0 "
                             "WHERE CODIGO_OBJETO_CUSTO = 200; "
@@ -427,19 +362,19 @@ TEST_F(RequisitionItemRulesTest, UnifiedChartRefusesAtPostWhatTheLedgerAccountDo
                             "WHERE CODIGO_OBJETO_CUSTO = 200; "
                             "DELETE FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO "
                             "WHERE CODIGO_OBJETO_CUSTO = 200")},
-            {"account of another company", Typed{}, invalidAccount,
+            {"account of another company", TypedItem{}, invalidAccount,
              QStringLiteral("UPDATE KORVA_FIS.CONTA_CONTABIL SET CODIGO_EMPRESA = 2 "
                             "WHERE CODIGO_CONTA_CONTABIL IN (1, 2)"),
              QStringLiteral("UPDATE KORVA_FIS.CONTA_CONTABIL SET CODIGO_EMPRESA = 1 "
                             "WHERE CODIGO_CONTA_CONTABIL IN (1, 2)")},
-            {"account with accounts under it", Typed{}, invalidAccount,
+            {"account with accounts under it", TypedItem{}, invalidAccount,
              QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, "
                             "CODIGO_EMPRESA, CONTA, DESCRICAO, CODIGO_CONTA_PAI) "
                             "VALUES (9, 1, 9011, 'ROLAMENTOS', 2)"),
              QStringLiteral("DELETE FROM KORVA_FIS.CONTA_CONTABIL WHERE CODIGO_CONTA_CONTABIL = 9")},
-            {"no ledger account", typed([](Typed &t) { t.budgetCode = 9002; }), invalidAccount},
+            {"no ledger account", typedItem([](TypedItem &t) { t.budgetCode = 9002; }), invalidAccount},
             {"account the material's group does not allow",
-             typed([](Typed &t) { t.budgetCode = 9004; }),
+             typedItem([](TypedItem &t) { t.budgetCode = 9004; }),
              QStringLiteral("Conta Contábil 9004 não cadastrado no grupo de família do material "
                             "ou não permitido para o usuário!")},
         });
@@ -480,7 +415,7 @@ TEST_F(RequisitionItemRulesTest, UnifiedChartChargesTheCostObjectsTheLedgerAccou
         apportion(c.apportioned);
         if (!c.setup.isEmpty())
             executeAll(c.setup);
-        fill(w, Typed{});
+        fill(w, TypedItem{});
         dialogs.clear();
         ASSERT_TRUE(runs([&] { store(); })) << dialogs.texts().join(u'\n').toStdString();
         EXPECT_EQ(storedItems(), QStringList{c.stored});
@@ -494,7 +429,7 @@ TEST_F(RequisitionItemRulesTest, UnifiedChartChargesTheCostObjectsTheLedgerAccou
 TEST_F(RequisitionItemRulesTest, UnifiedChartNamesTheFieldLedgerAccountAndFollowsTheAccount)
 {
     TF_Item_Requisicao_Novo2 &w = itemWindow();
-    fill(w, Typed{});
+    fill(w, TypedItem{});
     EXPECT_EQ(w.Label8->text(), QStringLiteral("Empenho"));
     items->cancel();
 
@@ -514,7 +449,7 @@ TEST_F(RequisitionItemRulesTest, UnifiedChartNamesTheFieldLedgerAccountAndFollow
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        fill(w, typed([&](Typed &t) { t.budgetCode = c.budgetCode; }));
+        fill(w, typedItem([&](TypedItem &t) { t.budgetCode = c.budgetCode; }));
         EXPECT_EQ(w.Label8->text(), QStringLiteral("Conta Contábil"));
         dialogs.clear();
         EXPECT_FALSE(runs([&] { w.DBEdit5Exit(); }));
@@ -546,7 +481,7 @@ TEST_F(RequisitionItemRulesTest, UnifiedChartNamesTheFieldLedgerAccountAndFollow
         execute(QStringLiteral("UPDATE KORVA_FIS.CONTA_CONTABIL SET POSSUI_CENTRO_CUSTO = %1 "
                                "WHERE CODIGO_CONTA_CONTABIL = 2")
                     .arg(a.costCentre));
-        fill(w, Typed{});
+        fill(w, TypedItem{});
         dialogs.clear();
         EXPECT_TRUE(runs([&] { w.DBEdit5Exit(); }))
             << dialogs.texts().join(u'\n').toStdString();
@@ -567,7 +502,7 @@ TEST_F(RequisitionItemRulesTest, UnifiedChartAppliesTheAccountWhenAStoredItemOpe
     unifiedChart(true);
     apportion({100, 300});
     TF_Item_Requisicao_Novo2 &w = itemWindow();
-    fill(w, Typed{});
+    fill(w, TypedItem{});
     ASSERT_TRUE(runs([&] { store(); })) << dialogs.texts().join(u'\n').toStdString();
 
     apportion({200});
@@ -623,7 +558,7 @@ TEST_F(RequisitionItemRulesTest, SearchesOfferWhatTheRulesAcceptAndTheChoiceRuns
         unifiedChart(c.unified);
         if (!c.setup.isEmpty())
             executeAll(c.setup);
-        fill(w, Typed{});
+        fill(w, TypedItem{});
         QStringList offered;
         modal.then([&](QDialog &shown) {
             auto &search = static_cast<framework::SearchDialog &>(shown);
@@ -641,7 +576,7 @@ TEST_F(RequisitionItemRulesTest, SearchesOfferWhatTheRulesAcceptAndTheChoiceRuns
 
     // Choosing an employee and an asset runs their exits.
     unifiedChart(false);
-    fill(w, Typed{});
+    fill(w, TypedItem{});
     const auto choose = [&](ui::SpeedButton *button, const QString &column, int code) {
         modal.then([&, column, code](QDialog &shown) {
             auto &search = static_cast<framework::SearchDialog &>(shown);
@@ -711,7 +646,7 @@ TEST_F(RequisitionItemRulesTest, TypedEmployeeNamesTheItemsCostObject)
 {
     setHeader(QStringLiteral("TIPO_REQUISICAO = 'F'"));
     TF_Item_Requisicao_Novo2 &w = itemWindow();
-    fill(w, Typed{});
+    fill(w, TypedItem{});
     w.Edit1->setText(QStringLiteral("11"));
     dialogs.clear();
     ASSERT_TRUE(runs([&] { w.Edit1Exit(); }));

@@ -20,18 +20,6 @@ namespace {
 
 using requisitions::TF_Item_Requisicao_Novo2;
 
-// What a user types into a new item; the material's family, group and quota flag come with
-// the material as its exit would bring them.
-struct Typed
-{
-    QVariant material = 7001;
-    QVariant stockroom = 1;
-    QVariant costObject = 100;
-    QVariant budgetCode = 9001;
-    QVariant quantity = 2;
-    QVariant unit = QStringLiteral("PC");
-};
-
 class RequisitionItemTest : public RequisitionFixture
 {
 protected:
@@ -39,48 +27,6 @@ protected:
     {
         RequisitionFixture::SetUp();
         captureErrors();
-    }
-
-    // A new row with the values typed, the window prepared as for an approval.
-    void fill(TF_Item_Requisicao_Novo2 &w, const Typed &t)
-    {
-        if (items->state() != db::DatasetState::Insert)
-            items->append();
-        w.prepare();
-        set("CODIGO_MATERIAL", t.material);
-        const QStringList material =
-            rows(QStringLiteral("SELECT M.CODIGO_FAMILIA, M.CODIGO_GRUPO, F.CONTROLA_COTA_CONSUMO, "
-                                "M.FORMA_COMPRA, M.CODIGO_UNIDADE_MEDIDA FROM KORVA_MAT.MATERIAL M "
-                                "JOIN KORVA_MAT.FAMILIA F ON F.CODIGO_FAMILIA = M.CODIGO_FAMILIA "
-                                "WHERE M.CODIGO_MATERIAL = %1")
-                     .arg(t.material.toInt()));
-        const QStringList parts = material.value(0).split(u'|');
-        set("CODIGO_FAMILIA", parts.value(0));
-        set("CODIGO_GRUPO", parts.value(1));
-        set("CONTROLA_COTA_CONSUMO", parts.value(2));
-        set("FORMA_COMPRA", parts.value(3).isEmpty() ? QVariant() : QVariant(parts.value(3)));
-        set("CODIGO_UNIDADE_MEDIDA", parts.value(4));
-        set("CODIGO_ALMOXARIFADO", t.stockroom);
-        set("CODIGO_OBJETO_CUSTO", t.costObject);
-        set("CODIGO_EMPENHO", t.budgetCode);
-        set("QUANTIDADE_DIGITADA", t.quantity);
-        set("CODIGO_UNIDADE_DIGITADA", t.unit);
-    }
-
-    void set(const char *field, const QVariant &value)
-    {
-        items->fieldByName(QString::fromLatin1(field)).setValue(value);
-    }
-
-    // Runs a step as an event handler does: true when it went through.
-    static bool runs(const std::function<void()> &step)
-    {
-        try {
-            step();
-            return true;
-        } catch (const ui::Abort &) {
-            return false;
-        }
     }
 
     QString autorizante()
@@ -97,45 +43,40 @@ TEST_F(RequisitionItemTest, EachPostCheckRefusesStoresNothingAndKeepsTheRow)
     struct Case
     {
         const char *what;
-        Typed typed;
+        TypedItem typed;
         QString message;
         QString setup = {};
         QString undo = {};
     };
-    const auto typed = [](std::function<void(Typed &)> change) {
-        Typed t;
-        change(t);
-        return t;
-    };
     const Case cases[] = {
-        {"unit", typed([](Typed &t) { t.unit = QStringLiteral("LT"); }),
+        {"unit", typedItem([](TypedItem &t) { t.unit = QStringLiteral("LT"); }),
          QStringLiteral("Unidade medida inválida para o material informado !")},
-        {"no cost object", typed([](Typed &t) { t.costObject = QVariant(); }),
+        {"no cost object", typedItem([](TypedItem &t) { t.costObject = QVariant(); }),
          QStringLiteral("Atenção! Para este tipo de movimentação escolhida, é obrigatório "
                         "informar o Objeto de Custo!")},
-        {"cost object of another", typed([](Typed &t) { t.costObject = 300; }),
+        {"cost object of another", typedItem([](TypedItem &t) { t.costObject = 300; }),
          QStringLiteral("ATENÇÃO: O usuário corrente não tem permissão para utilizar o objeto "
                         "custo informado !")},
-        {"stockroom of another company", typed([](Typed &t) { t.stockroom = 3; }),
+        {"stockroom of another company", typedItem([](TypedItem &t) { t.stockroom = 3; }),
          QStringLiteral("ATENÇÃO: O almoxarifado 3 não pertence a empresa 1, ou não pertence ao "
                         "material 7001! Por favor, verifique! ")},
-        {"stock row inactive", typed([](Typed &t) { t.stockroom = 2; }),
+        {"stock row inactive", typedItem([](TypedItem &t) { t.stockroom = 2; }),
          QStringLiteral("Operação não permitida! Almoxarifado 2 desativado para o Material 7001! "
                         "Verifique o cadastro de Materiais!"),
          QStringLiteral("UPDATE KORVA_MAT.ESTOQUE SET ATIVO = 0 WHERE CODIGO_MATERIAL = 7001 "
                         "AND CODIGO_ALMOXARIFADO = 2"),
          QStringLiteral("UPDATE KORVA_MAT.ESTOQUE SET ATIVO = 1 WHERE CODIGO_MATERIAL = 7001 "
                         "AND CODIGO_ALMOXARIFADO = 2")},
-        {"beyond the stock", typed([](Typed &t) { t.quantity = 10.5; }),
+        {"beyond the stock", typedItem([](TypedItem &t) { t.quantity = 10.5; }),
          QStringLiteral("Quantidade de estoque insuficiente! (Saldo Estoque: 10.000; "
                         "Reservado: 0.000; Disponível: 10.000)")},
-        {"blocked", typed([](Typed &t) { t.material = 7004; }),
+        {"blocked", typedItem([](TypedItem &t) { t.material = 7004; }),
          QStringLiteral("Não é possível realizar esta operação com um material bloqueado !")},
-        {"unknown budget code", typed([](Typed &t) { t.budgetCode = 9999; }),
+        {"unknown budget code", typedItem([](TypedItem &t) { t.budgetCode = 9999; }),
          QStringLiteral("Empenho inválido !")},
-        {"budget code not linked", typed([](Typed &t) { t.budgetCode = 9004; }),
+        {"budget code not linked", typedItem([](TypedItem &t) { t.budgetCode = 9004; }),
          QStringLiteral("Empenho inválido para o material e objeto de custo informado !")},
-        {"beyond the quota", typed([](Typed &t) {
+        {"beyond the quota", typedItem([](TypedItem &t) {
              t.material = 7002;
              t.budgetCode = 9002;
              t.quantity = 6;
@@ -143,7 +84,7 @@ TEST_F(RequisitionItemTest, EachPostCheckRefusesStoresNothingAndKeepsTheRow)
          }),
          QStringLiteral("Atençäo! Este material atingiu a cota de consumo para o Objeto de "
                         "Custo informado! ")},
-        {"no quota", typed([](Typed &t) {
+        {"no quota", typedItem([](TypedItem &t) {
              t.material = 7002;
              t.budgetCode = 9002;
              t.costObject = 200;
@@ -151,11 +92,11 @@ TEST_F(RequisitionItemTest, EachPostCheckRefusesStoresNothingAndKeepsTheRow)
          }),
          QStringLiteral("Atençäo! Este material não possui cota para o Objeto de Custo "
                         "informado! ")},
-        {"not a material", typed([](Typed &t) { t.material = 7006; }),
+        {"not a material", typedItem([](TypedItem &t) { t.material = 7006; }),
          QStringLiteral("Código do Material inválido! ")},
-        {"no right to request", typed([](Typed &t) { t.material = 7007; }),
+        {"no right to request", typedItem([](TypedItem &t) { t.material = 7007; }),
          QStringLiteral("O usuário não possui permissão de requisitar este produto !")},
-        {"budget code not financial", typed([](Typed &t) { t.budgetCode = 9005; }),
+        {"budget code not financial", typedItem([](TypedItem &t) { t.budgetCode = 9005; }),
          QStringLiteral("Empenho 9005 não cadastrado no grupo de família do material ou não "
                         "permitido para o usuário!")},
     };
@@ -176,7 +117,7 @@ TEST_F(RequisitionItemTest, EachPostCheckRefusesStoresNothingAndKeepsTheRow)
             execute(c.undo);
     }
     // A conversion to nothing is an error of its own, shown by the error window.
-    fill(w, typed([](Typed &t) { t.quantity = 0; }));
+    fill(w, typedItem([](TypedItem &t) { t.quantity = 0; }));
     EXPECT_THROW(items->post(), std::runtime_error);
     EXPECT_EQ(items->state(), db::DatasetState::Insert);
 
@@ -246,7 +187,7 @@ TEST_F(RequisitionItemTest, EachFieldRuleRefusesWhereTyped)
         SCOPED_TRACE(c.what);
         if (!c.setup.isEmpty())
             execute(c.setup);
-        fill(w, Typed{});
+        fill(w, TypedItem{});
         c.type();
         dialogs.clear();
         EXPECT_FALSE(runs(c.leave));
@@ -360,7 +301,7 @@ TEST_F(RequisitionItemTest, ItemBeyondStockOfABoughtMaterialOffersAPurchaseReque
     for (int answer : {int(ui::mrNo), int(ui::mrYes)}) {
         SCOPED_TRACE(answer);
         modal.then([&](QDialog &shown) {
-            fill(w, Typed{});
+            fill(w, TypedItem{});
             set("CODIGO_MATERIAL", 7003);
             set("FORMA_COMPRA", QStringLiteral("PC"));
             set("QUANTIDADE_DIGITADA", 3);

@@ -22,11 +22,6 @@ protected:
         RequisitionFixture::SetUp();
         captureErrors();
     }
-
-    void set(const char *field, const QVariant &value)
-    {
-        items->fieldByName(QString::fromLatin1(field)).setValue(value);
-    }
 };
 
 TEST_P(RequisitionServerTest, ItemsAreCheckedStoredAndApproved)
