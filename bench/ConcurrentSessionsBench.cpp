@@ -39,8 +39,9 @@ void measure(BackendKind kind, const order_sessions::Load &load, int repetitions
         order_sessions::createPlant(database, load);
         const quint32 seed = QRandomGenerator::global()->generate();
         const order_sessions::Figures figures = order_sessions::run(database, load, seed);
-        std::printf("%s run %d (seed %u): %s\n", kind == BackendKind::Sqlite ? "SQLite" : "PostgreSQL",
-                    run + 1, seed, qPrintable(figures.summary()));
+        std::printf("%s run %d (seed %u): %s\n",
+                    kind == BackendKind::Sqlite ? "SQLite" : "PostgreSQL", run + 1, seed,
+                    qPrintable(figures.summary()));
         for (const QString &problem : figures.problems)
             std::printf("  %s\n", qPrintable(problem));
         std::fflush(stdout);

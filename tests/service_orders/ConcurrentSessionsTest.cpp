@@ -6,9 +6,8 @@
 
 #include <QRandomGenerator>
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 
 namespace korva::test {
 namespace {
@@ -21,8 +20,8 @@ protected:
 
 TEST_P(ConcurrentSessionsTest, StaleWritesAreRefusedAndOrdersStayWhole)
 {
-    const order_sessions::Load load{.sessions = 20, .operationsPerSession = 15,
-                                    .sharedOrders = 6, .killed = 2};
+    const order_sessions::Load load{
+        .sessions = 20, .operationsPerSession = 15, .sharedOrders = 6, .killed = 2};
     order_sessions::createPlant(database, load);
     const quint32 seed = QRandomGenerator::global()->generate();
     SCOPED_TRACE(seed);

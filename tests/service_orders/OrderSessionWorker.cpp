@@ -8,16 +8,16 @@
 // usage: order_session_worker sqlite FILE | postgres DATABASE  SESSION OPERATIONS SEED
 //        FIRST_KEY LAST_KEY [create-only]
 
-#include "OrderSessions.h"
-#include "ScratchDatabase.h"
-#include "SqliteConnection.h"
 #include "database/PostgresSuite.h"
 #include "database/SuiteDatabase.h"
+#include "OrderSessions.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
-#include "service_orders/TF_Ordem_ServicoStatements.h"
+#include "ScratchDatabase.h"
 #include "service_orders/TF_Ordem_Servico_DetalheStatements.h"
+#include "service_orders/TF_Ordem_ServicoStatements.h"
+#include "SqliteConnection.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -67,7 +67,8 @@ public:
         labourUpdate_.insertSql = QStringList{record_sql::insertLabour()};
         labourUpdate_.modifySql = QStringList{record_sql::modifyLabour()};
         labourUpdate_.deleteSql = QStringList{record_sql::deleteLabour()};
-        orderSql_ = QStringLiteral("SELECT ") + order_sessions::storedOrderColumns().join(QStringLiteral(", ")) +
+        orderSql_ = QStringLiteral("SELECT ") +
+                    order_sessions::storedOrderColumns().join(QStringLiteral(", ")) +
                     QStringLiteral(" FROM KORVA_MAN.ORDEM_SERVICO "
                                    "WHERE SEQUENCIAL_ORDEM_SERVICO = :SEQ");
     }
@@ -100,7 +101,8 @@ private:
     // The session's company and rights are its own whatever the others set.
     void checkSession()
     {
-        const QVariant company = scalar(QStringLiteral("SELECT KORVA.PKG_KORVA.GET_EMPRESA FROM DUAL"));
+        const QVariant company =
+            scalar(QStringLiteral("SELECT KORVA.PKG_KORVA.GET_EMPRESA FROM DUAL"));
         const QVariant noDelete =
             scalar(QStringLiteral("SELECT NVL(KORVA.PKG_KORVA.GET_NO_DELETE, 0) FROM DUAL"));
         if (company.toInt() != company_ || noDelete.toInt() != noDelete_)
@@ -114,10 +116,9 @@ private:
     {
         db::Database &database = db::Database::byName(db::DataBaseName);
         db::TransactionGuard transaction(database, db::TransactionGuard::Mode::AdoptOrStart);
-        const qint64 key =
-            scalar(QStringLiteral("SELECT ") + list_sql::orderSequence() +
-                   QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"))
-                .toLongLong();
+        const qint64 key = scalar(QStringLiteral("SELECT ") + list_sql::orderSequence() +
+                                  QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"))
+                               .toLongLong();
         db::Query order(db::DataBaseName);
         order.setSql(orderSql_);
         order.paramByName(QStringLiteral("SEQ")).setValue(key);
@@ -220,8 +221,9 @@ private:
             storeWithSituation(order, key);
             to = 'P';
         }
-        report(QStringLiteral("move %1 %2 %3").arg(key).arg(QChar::fromLatin1(from),
-                                                              QChar::fromLatin1(to)));
+        report(QStringLiteral("move %1 %2 %3")
+                   .arg(key)
+                   .arg(QChar::fromLatin1(from), QChar::fromLatin1(to)));
     }
 
     // As TF_Ordem_Servico::storeAtOnce: posted and written at once, outside a transaction.

@@ -93,11 +93,10 @@ void createPlant(ScratchDatabase &database, const Load &load)
             "DATA_ABERTURA, CODIGO_EMPRESA) VALUES (KORVA_MAN.SQ_ORDEM_SERVICO.NEXTVAL, "
             "KORVA_MAN.SQ_ORDEM_SERVICO.CURRVAL, 'ORDEM COMPARTILHADA', 100, 1, SYSDATE, 1)"));
         for (int line = 1; line <= labourLines; ++line)
-            db.execute(QStringLiteral(
-                           "INSERT INTO KORVA_MAN.ORDEM_SERV_MAO_OBRA VALUES "
-                           "(KORVA_MAN.SQ_ORDEM_SERV_MAO_OBRA.NEXTVAL, "
-                           "KORVA_MAN.SQ_ORDEM_SERVICO.CURRVAL, 'MECANICO %1', "
-                           "TO_DATE('30/12/1899 01:30', 'DD/MM/YYYY HH24:MI'))")
+            db.execute(QStringLiteral("INSERT INTO KORVA_MAN.ORDEM_SERV_MAO_OBRA VALUES "
+                                      "(KORVA_MAN.SQ_ORDEM_SERV_MAO_OBRA.NEXTVAL, "
+                                      "KORVA_MAN.SQ_ORDEM_SERVICO.CURRVAL, 'MECANICO %1', "
+                                      "TO_DATE('30/12/1899 01:30', 'DD/MM/YYYY HH24:MI'))")
                            .arg(line));
     }
     for (int session = 1; session <= load.sessions; ++session)
@@ -113,8 +112,11 @@ Figures run(ScratchDatabase &database, const Load &load, quint32 seed)
     Figures figures;
     figures.sessions = load.sessions;
     const auto owner = database.connect();
-    const int firstKey = owner->value(QStringLiteral(
-        "SELECT MIN(SEQUENCIAL_ORDEM_SERVICO) FROM KORVA_MAN.ORDEM_SERVICO")).toInt();
+    const int firstKey =
+        owner
+            ->value(
+                QStringLiteral("SELECT MIN(SEQUENCIAL_ORDEM_SERVICO) FROM KORVA_MAN.ORDEM_SERVICO"))
+            .toInt();
     const int lastKey = firstKey + load.sharedOrders - 1;
 
     QRandomGenerator random(seed);
@@ -122,13 +124,10 @@ Figures run(ScratchDatabase &database, const Load &load, quint32 seed)
     const int firstKilled = load.sessions - load.killed + 1;
     for (int session = 1; session <= load.sessions; ++session) {
         const bool killed = session >= firstKilled;
-        QStringList args = {backendArgument(database),
-                            database.name(),
-                            QString::number(session),
+        QStringList args = {backendArgument(database), database.name(), QString::number(session),
                             // A session to be killed goes on until it is.
                             QString::number(killed ? 1000000 : load.operationsPerSession),
-                            QString::number(random.generate()),
-                            QString::number(firstKey),
+                            QString::number(random.generate()), QString::number(firstKey),
                             QString::number(lastKey)};
         if (killed)
             args << QStringLiteral("create-only");
@@ -178,11 +177,12 @@ Figures run(ScratchDatabase &database, const Load &load, quint32 seed)
             } else if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
                 figures.problems << QStringLiteral("session %1 failed: %2")
                                         .arg(session)
-                                        .arg(QString::fromLocal8Bit(process.readAllStandardError()));
+                                        .arg(
+                                            QString::fromLocal8Bit(process.readAllStandardError()));
             }
         }
-        const QStringList lines =
-            QString::fromLocal8Bit(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList lines = QString::fromLocal8Bit(process.readAllStandardOutput())
+                                      .split(u'\n', Qt::SkipEmptyParts);
         bool done = false;
         for (const QString &line : lines) {
             const QStringList words = line.split(u' ');
@@ -231,8 +231,10 @@ Figures run(ScratchDatabase &database, const Load &load, quint32 seed)
                 .arg(key));
         const QStringList stored = row.value(0).split(u'|');
         const OrderLog &log = orders[key];
-        const int preClosed = log.moves.value(QStringLiteral("NP")) - log.moves.value(QStringLiteral("PN"));
-        const int closed = log.moves.value(QStringLiteral("PE")) - log.moves.value(QStringLiteral("EP"));
+        const int preClosed =
+            log.moves.value(QStringLiteral("NP")) - log.moves.value(QStringLiteral("PN"));
+        const int closed =
+            log.moves.value(QStringLiteral("PE")) - log.moves.value(QStringLiteral("EP"));
         const QString expected = preClosed == 0 && closed == 0   ? QStringLiteral("N")
                                  : preClosed == 1 && closed == 0 ? QStringLiteral("P")
                                  : preClosed == 1 && closed == 1 ? QStringLiteral("E")
@@ -248,12 +250,15 @@ Figures run(ScratchDatabase &database, const Load &load, quint32 seed)
         }
         figures.overwrittenSaves += log.saves - int(stored.value(2).toDouble());
     }
-    figures.halfStored = owner->value(QStringLiteral(
-        "SELECT COUNT(*) FROM KORVA_MAN.ORDEM_SERVICO OS WHERE (SELECT COUNT(*) FROM "
-        "KORVA_MAN.ORDEM_SERV_MAO_OBRA M WHERE M.SEQUENCIAL_ORDEM_SERVICO = "
-        "OS.SEQUENCIAL_ORDEM_SERVICO) <> %1")
-                                             .arg(labourLines))
-                             .toInt();
+    figures.halfStored =
+        owner
+            ->value(
+                QStringLiteral(
+                    "SELECT COUNT(*) FROM KORVA_MAN.ORDEM_SERVICO OS WHERE (SELECT COUNT(*) FROM "
+                    "KORVA_MAN.ORDEM_SERV_MAO_OBRA M WHERE M.SEQUENCIAL_ORDEM_SERVICO = "
+                    "OS.SEQUENCIAL_ORDEM_SERVICO) <> %1")
+                    .arg(labourLines))
+            .toInt();
     for (const QString &row : owner->rows(QStringLiteral(
              "SELECT OBRA, CODIGO_EMPRESA FROM KORVA_MAN.ORDEM_SERVICO WHERE OBRA IS NOT NULL"))) {
         const QStringList parts = row.split(u'|');

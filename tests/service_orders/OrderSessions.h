@@ -13,11 +13,26 @@
 namespace korva::test::order_sessions {
 
 // Each session's login, company (1 or 2), delete right and the mark on the orders it creates.
-inline QString sessionUser(int session) { return QStringLiteral("carga%1").arg(session, 2, 10, QLatin1Char('0')); }
-inline int sessionCompany(int session) { return 1 + session % 2; }
-inline int sessionNoDelete(int session) { return session % 2; }
-inline QString sessionMark(int session) { return QStringLiteral("SESSAO %1").arg(session); }
-inline int costObject(int company) { return company * 100; }
+inline QString sessionUser(int session)
+{
+    return QStringLiteral("carga%1").arg(session, 2, 10, QLatin1Char('0'));
+}
+inline int sessionCompany(int session)
+{
+    return 1 + session % 2;
+}
+inline int sessionNoDelete(int session)
+{
+    return session % 2;
+}
+inline QString sessionMark(int session)
+{
+    return QStringLiteral("SESSAO %1").arg(session);
+}
+inline int costObject(int company)
+{
+    return company * 100;
+}
 inline constexpr int labourLines = 3;
 
 // The key and the columns the list's stored-row update writes, read from that statement: a

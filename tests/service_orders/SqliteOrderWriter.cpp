@@ -5,13 +5,13 @@
 //   write FILE VALUE  stores VALUE and prints "stored MS", or "refused MS" and the line the
 //                     error window shows (the database's text for the error)
 
-#include "OrderSessions.h"
-#include "SqliteConnection.h"
 #include "database/SuiteDatabase.h"
+#include "OrderSessions.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "service_orders/TF_Ordem_ServicoStatements.h"
+#include "SqliteConnection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -85,7 +85,8 @@ int main(int argc, char **argv)
             report(QStringLiteral("refused %1").arg(clock.elapsed()));
             // What the error window asks the database for.
             db::Query text(db::DataBaseName);
-            text.setSql(QStringLiteral("SELECT korva.pkg_erro.mensagem_erro(:MSG) TEXTO FROM DUAL"));
+            text.setSql(
+                QStringLiteral("SELECT korva.pkg_erro.mensagem_erro(:MSG) TEXTO FROM DUAL"));
             text.paramByName(QStringLiteral("MSG")).setValue(error.message());
             text.Open();
             report(text.field(0).asString());

@@ -2,9 +2,9 @@
 // lock (the busy timeout) and then stores, or gives up with the user's text; never a hang,
 // never a damaged file.
 
+#include "database/SuiteDatabase.h"
 #include "OrderSessions.h"
 #include "SqliteConnection.h"
-#include "database/SuiteDatabase.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace korva::test {
 namespace {
@@ -27,13 +28,18 @@ struct WritersCase
     double storedValue; // the first writes 1, the second 2
 };
 
+void PrintTo(const WritersCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class SqliteWritersTest : public ::testing::TestWithParam<WritersCase>
 {
 protected:
     void SetUp() override
     {
-        order_sessions::createPlant(database, {.sessions = 0, .operationsPerSession = 0,
-                                               .sharedOrders = 1, .killed = 0});
+        order_sessions::createPlant(
+            database, {.sessions = 0, .operationsPerSession = 0, .sharedOrders = 1, .killed = 0});
     }
 
     static void start(QProcess &writer, const char *mode, const char *value, const QString &file)
@@ -96,9 +102,10 @@ TEST_P(SqliteWritersTest, SecondWriterWaitsThenStoresOrGivesUpClearly)
     ASSERT_TRUE(integrity.exec(QStringLiteral("PRAGMA integrity_check")));
     ASSERT_TRUE(integrity.next());
     EXPECT_EQ(integrity.value(0).toString(), QStringLiteral("ok"));
-    EXPECT_EQ(check->value(QStringLiteral("SELECT HORARIO_PARADA_TOTAL FROM "
-                                          "KORVA_MAN.ORDEM_SERVICO WHERE "
-                                          "SEQUENCIAL_ORDEM_SERVICO = 1"))
+    EXPECT_EQ(check
+                  ->value(QStringLiteral("SELECT HORARIO_PARADA_TOTAL FROM "
+                                         "KORVA_MAN.ORDEM_SERVICO WHERE "
+                                         "SEQUENCIAL_ORDEM_SERVICO = 1"))
                   .toDouble(),
               c.storedValue);
 }
