@@ -111,6 +111,13 @@ QString pgCheck(const QRegularExpressionMatch &m, const QString &)
     return checkRule(readable(m.captured(2)), m.captured(1));
 }
 
+// SQLite's busy timeout ran out while another connection kept the file's write lock.
+QString sqliteBusy(const QRegularExpressionMatch &, const QString &)
+{
+    return QStringLiteral("O banco de dados está ocupado com a gravação de outro usuário e nada "
+                          "foi gravado. Tente novamente em alguns instantes.");
+}
+
 QString applicationError(const QRegularExpressionMatch &m, const QString &)
 {
     return m.captured(1).trimmed(); // empty: let the raw text through
@@ -137,6 +144,7 @@ const std::vector<Rule> &rules()
         {QRegularExpression(QStringLiteral("NOT NULL constraint failed: (\\w+)\\.(\\w+)")),
          sqliteNotNull},
         {QRegularExpression(QStringLiteral("CHECK constraint failed: ([^\\r\\n]+)")), sqliteCheck},
+        {QRegularExpression(QStringLiteral("database is locked")), sqliteBusy},
         // PostgreSQL
         {QRegularExpression(
              QStringLiteral("duplicate key value violates unique constraint \"([^\"]+)\"")),

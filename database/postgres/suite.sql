@@ -251,6 +251,9 @@ BEGIN
     IF m IS NOT NULL THEN
         RETURN korva.pkg_erro__regra(btrim(m[1]), NULL);
     END IF;
+    IF p_texto ~ 'database is locked' THEN
+        RETURN 'O banco de dados está ocupado com a gravação de outro usuário e nada foi gravado. Tente novamente em alguns instantes.';
+    END IF;
     -- PostgreSQL names the constraint; the columns come in the DETAIL line when it was kept.
     m := regexp_match(p_texto, 'duplicate key value violates unique constraint "([^"]+)"');
     IF m IS NOT NULL THEN

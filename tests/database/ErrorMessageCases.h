@@ -29,6 +29,9 @@ inline const std::vector<ErrorMessageCase> &errorMessageCases()
          "O campo RAZAO_SOCIAL de EMPRESA deve ser preenchido."},
         {"CHECK constraint failed: CK_CONFIG_KORVA_ID",
          "O valor informado não é permitido pela regra CK_CONFIG_KORVA_ID."},
+        {"database is locked",
+         "O banco de dados está ocupado com a gravação de outro usuário e nada foi gravado. "
+         "Tente novamente em alguns instantes."},
         // PostgreSQL, with and without the DETAIL line
         {"ERROR:  duplicate key value violates unique constraint \"pk_empresa\"\n"
          "DETAIL:  Key (codigo_empresa)=(1) already exists.",
@@ -57,7 +60,6 @@ inline const std::vector<ErrorMessageCase> &errorMessageCases()
         {"ERROR:  ORA-20002: Informe o solicitante.\r\nCONTEXT: PL/pgSQL function",
          "Informe o solicitante."},
         // Anything else passes unchanged
-        {"database is locked", "database is locked"},
         {"ORA-00942: table or view does not exist", "ORA-00942: table or view does not exist"},
         {"", ""},
 
