@@ -43,7 +43,9 @@
 //
 // Package variables live per connection (the session), in state that SQLite frees with the
 // connection. The rights start from KORVA.DIREITO_USUARIO for the connection's user, read on
-// first use; a user without a row may do everything.
+// first use; a user without a row may do everything. The setters and the inconsistency
+// procedures refuse inside a read-only read (PRAGMA query_only on, as Query::setReadOnly
+// makes it), so that a filter's condition cannot change the session.
 
 #include "database/SqliteSuite.h"
 
@@ -133,6 +135,12 @@ Session &sessionOf(sqlite3_context *context)
     return *static_cast<Session *>(sqlite3_user_data(context));
 }
 
+// The setters below change the session: a read-only read (a filter's condition) may not.
+void refuseInRead(sqlite3_context *context, const char *function)
+{
+    db::sqlite::refuseInReadOnlyRead(sqlite3_context_db_handle(context), function);
+}
+
 int flag(sqlite3_value *value)
 {
     return sqlite3_value_type(value) != SQLITE_NULL && sqlite3_value_double(value) != 0 ? 1 : 0;
@@ -172,6 +180,7 @@ void getEmpresa(sqlite3_context *context, int, sqlite3_value **)
 
 void setEmpresa(sqlite3_context *context, int, sqlite3_value **argv)
 {
+    refuseInRead(context, "KORVA.PKG_KORVA.SET_EMPRESA");
     Session &session = sessionOf(context);
     sqlite3_value *value = argv[0];
     const int type = sqlite3_value_numeric_type(value);
@@ -201,6 +210,7 @@ template<int Session::*right> void getRight(sqlite3_context *context, int, sqlit
 
 void setDireitos(sqlite3_context *context, int, sqlite3_value **argv)
 {
+    refuseInRead(context, "KORVA.PKG_KORVA.SET_DIREITOS");
     Session &session = sessionOf(context);
     session.noInsert = flag(argv[0]);
     session.noUpdate = flag(argv[1]);
@@ -231,6 +241,7 @@ void mensagemErro(sqlite3_context *context, int, sqlite3_value **argv)
 // session.
 void registraInconsistencia(sqlite3_context *context, int, sqlite3_value **argv)
 {
+    refuseInRead(context, "KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA");
     Inconsistency row;
     for (int i = 0; i < inconsistencyColumns; ++i) {
         row[i].reset(sqlite3_value_dup(argv[i]));
@@ -247,6 +258,7 @@ void registraInconsistencia(sqlite3_context *context, int, sqlite3_value **argv)
 // KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO and forgets them.
 void gravaInconsistencia(sqlite3_context *context, int, sqlite3_value **)
 {
+    refuseInRead(context, "KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA");
     Session &session = sessionOf(context);
     sqlite3 *db = sqlite3_context_db_handle(context);
     sqlite3_stmt *stmt = nullptr;
@@ -277,6 +289,7 @@ void gravaInconsistencia(sqlite3_context *context, int, sqlite3_value **)
 // ZERA_INCONSISTENCIA: forgets the pending inconsistencies.
 void zeraInconsistencia(sqlite3_context *context, int, sqlite3_value **)
 {
+    refuseInRead(context, "KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA");
     sessionOf(context).pendingInconsistencies.clear();
     sqlite3_result_null(context);
 }

@@ -11,6 +11,7 @@ packages=(
     qt6-charts-dev libqt6opengl6-dev libxlsxwriter-dev libgsf-1-dev
     python3-openpyxl python3-xlrd poppler-utils
     fonts-dejavu-core
+    libsodium-dev
     dpkg-dev desktop-file-utils
 )
 

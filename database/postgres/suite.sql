@@ -111,6 +111,18 @@ $$;
 -- ---------------------------------------------------------------------------------------
 -- KORVA.PKG_KORVA
 
+-- The setters and the inconsistency procedures change the session's state: inside a
+-- read-only transaction (a filter's condition read through Query::setReadOnly) they refuse, as
+-- the server refuses the read's own writes and nextval().
+CREATE OR REPLACE FUNCTION korva.recusa_em_leitura(p_funcao text) RETURNS void
+    LANGUAGE plpgsql AS $$
+BEGIN
+    IF current_setting('transaction_read_only') = 'on' THEN
+        RAISE EXCEPTION '% não pode ser executada numa leitura somente de consulta.', p_funcao;
+    END IF;
+END
+$$;
+
 CREATE OR REPLACE FUNCTION korva.pkg_korva__get_empresa() RETURNS numeric
     LANGUAGE sql STABLE AS $$
     SELECT nullif(current_setting('korva.empresa', true), '')::numeric
@@ -119,6 +131,7 @@ $$;
 CREATE OR REPLACE FUNCTION korva.pkg_korva__set_empresa(p_empresa numeric) RETURNS void
     LANGUAGE plpgsql AS $$
 BEGIN
+    PERFORM korva.recusa_em_leitura('KORVA.PKG_KORVA.SET_EMPRESA');
     IF p_empresa IS NOT NULL AND p_empresa <> trunc(p_empresa) THEN
         RAISE EXCEPTION 'Código de empresa inválido: ''%''.', p_empresa;
     END IF;
@@ -162,6 +175,7 @@ CREATE OR REPLACE FUNCTION korva.pkg_korva__get_no_delete() RETURNS integer
 CREATE OR REPLACE FUNCTION korva.pkg_korva__set_direitos(p_insert numeric, p_update numeric,
                                                          p_delete numeric) RETURNS void
     LANGUAGE sql AS $$
+    SELECT korva.recusa_em_leitura('KORVA.PKG_KORVA.SET_DIREITOS');
     SELECT set_config('korva.direitos', concat_ws(',',
         CASE WHEN coalesce(p_insert, 0) <> 0 THEN 1 ELSE 0 END,
         CASE WHEN coalesce(p_update, 0) <> 0 THEN 1 ELSE 0 END,
@@ -310,6 +324,7 @@ CREATE OR REPLACE FUNCTION korva_fis.pkg_inconsistencia_contabil__registra(
     p_documento text, p_descricao_erro text) RETURNS void
     LANGUAGE plpgsql AS $$
 BEGIN
+    PERFORM korva.recusa_em_leitura('KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA');
     PERFORM dbms_pipe.pack_message(json_build_array(p_codigo_empresa, p_data, p_chave,
                                                     p_especie, p_documento,
                                                     p_descricao_erro)::text);
@@ -324,6 +339,7 @@ CREATE OR REPLACE FUNCTION korva_fis.pkg_inconsistencia_contabil__grava_inconsis
 DECLARE
     linha json;
 BEGIN
+    PERFORM korva.recusa_em_leitura('KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA');
     WHILE dbms_pipe.receive_message(dbms_pipe.unique_session_name(), 0) = 0 LOOP
         linha := dbms_pipe.unpack_message_text()::json;
         INSERT INTO korva_fis.inconsistencia_contabilizacao
@@ -337,6 +353,7 @@ $$;
 CREATE OR REPLACE FUNCTION korva_fis.pkg_inconsistencia_contabil__zera_inconsistencia()
     RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
+    PERFORM korva.recusa_em_leitura('KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA');
     PERFORM dbms_pipe.purge(dbms_pipe.unique_session_name());
 END
 $$;

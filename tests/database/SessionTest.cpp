@@ -191,3 +191,63 @@ TEST_P(Session, PendingInconsistenciesSurviveARollbackUntilWritten)
     EXPECT_EQ(b->rows(stored),
               QStringList{QStringLiteral("1|15/03/2026|NF-1|NF|900|Outra sessão")});
 }
+
+// A read made read-only (Query::setReadOnly, as the filters read a typed condition) may call
+// the suite's getters but nothing that changes the session or draws a sequence value, whether
+// it runs alone or inside the caller's transaction.
+TEST_P(Session, AReadOnlyReadCannotChangeTheSessionNorDrawASequenceValue)
+{
+    installSchema();
+    const auto c = connect();
+    korva::db::Database &db = c->database();
+    db.execute(setEmpresa, {{QStringLiteral("empresa"), 1}});
+    const QString nextval = QStringLiteral("SELECT KORVA_MAN.SQ_ORDEM_SERVICO.NEXTVAL N FROM DUAL");
+    const qint64 drawn = c->value(nextval).toLongLong();
+    db.execute(QStringLiteral(
+        "BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA(1, SYSDATE, 'NF-1', 'NF', "
+        "'PENDENTE', 'Conta contábil inexistente'); END;"));
+
+    const char *const conditions[] = {
+        "KORVA.PKG_KORVA.SET_EMPRESA(2) IS NULL",
+        "KORVA.PKG_KORVA.SET_DIREITOS(1, 1, 1) IS NULL",
+        "KORVA_MAN.SQ_ORDEM_SERVICO.NEXTVAL > 0",
+        "KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA(1, SYSDATE, 'NF-2', 'NF', 'LEITURA', "
+        "'x') IS NULL",
+        "KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA IS NULL",
+        "KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA IS NULL",
+    };
+    for (const bool inTransaction : {false, true}) {
+        for (const char *condition : conditions) {
+            SCOPED_TRACE(std::string(condition) + (inTransaction ? " (in a transaction)" : ""));
+            if (inTransaction)
+                db.startTransaction();
+            korva::db::Query read(db.name());
+            read.setReadOnly(true);
+            read.setSql(QStringLiteral("SELECT 1 N FROM DUAL WHERE ") +
+                        QString::fromUtf8(condition));
+            QString refusal;
+            try {
+                read.Open();
+            } catch (const korva::db::DbError &error) {
+                refusal = error.message();
+            }
+            EXPECT_TRUE(refusal.contains(QStringLiteral("leitura somente de consulta")) ||
+                        refusal.contains(QStringLiteral("read-only transaction")))
+                << refusal.toStdString();
+            if (inTransaction)
+                db.commit(); // the caller's transaction is still usable
+            EXPECT_EQ(c->value(getEmpresa).toLongLong(), 1);
+            EXPECT_EQ(rights(*c).toStdString(), "0|0|0");
+        }
+    }
+
+    // Outside the read everything works again, from the values it left.
+    EXPECT_EQ(c->value(nextval).toLongLong(), drawn + 1);
+    db.execute(
+        QStringLiteral("BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;"));
+    EXPECT_EQ(
+        c->rows(QStringLiteral("SELECT DOCUMENTO FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO")),
+        QStringList{QStringLiteral("PENDENTE")});
+    db.execute(setEmpresa, {{QStringLiteral("empresa"), 2}});
+    EXPECT_EQ(c->value(getEmpresa), QVariant(qint64(2)));
+}

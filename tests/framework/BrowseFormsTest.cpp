@@ -594,7 +594,8 @@ TEST_F(BrowseForms, HostileConditionIsRefusedByTheReadOnlyReopen)
     ASSERT_EQ(hooked.size(), 1u);
     EXPECT_TRUE(hooked.front().contains("readonly", Qt::CaseInsensitive) ||
                 hooked.front().contains("read-only", Qt::CaseInsensitive) ||
-                hooked.front().contains("query_only", Qt::CaseInsensitive))
+                hooked.front().contains("query_only", Qt::CaseInsensitive) ||
+                hooked.front().contains("leitura somente de consulta"))
         << hooked.front().toStdString();
     EXPECT_TRUE(log.ran(QStringLiteral("NEXTVAL")) || log.ran(QStringLiteral("SQ_X")));
     EXPECT_TRUE(form.Q_Itens->isOpen());

@@ -895,3 +895,30 @@ TEST_F(FilterBuilders, WindowShots)
 }
 
 } // namespace
+
+// A condition that calls a suite function changing the session: the dialog's test of the
+// condition and the read-only reopening of the list refuse it alike, and the user keeps the
+// company the session had.
+TEST_F(FilterBuilders, ConditionCannotSwitchTheSessionsCompany)
+{
+    db().execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;"));
+    auto dialog = filterDialog(QStringLiteral("KORVA.PKG_KORVA.SET_EMPRESA(2) IS NULL"));
+    modal.then([](QDialog &shown) {
+        click(shown, "B_OK");
+        closeIfOpen(shown);
+    });
+    const QString statement = dialog->Filtro(list.get(), false);
+    if (statement != list->sqlText()) {
+        list->setReadOnly(true);
+        list->setSql(statement);
+        EXPECT_ANY_THROW(list->Open());
+    } else {
+        ASSERT_EQ(dialogs.texts().size(), 1);
+        EXPECT_TRUE(dialogs.texts().front().contains(QStringLiteral("SET_EMPRESA")))
+            << dialogs.texts().front().toStdString();
+    }
+    db::Query company(db::DataBaseName);
+    company.setSql(QStringLiteral("SELECT KORVA.PKG_KORVA.GET_EMPRESA E FROM DUAL"));
+    company.Open();
+    EXPECT_EQ(company.field(0).asInteger(), 1);
+}

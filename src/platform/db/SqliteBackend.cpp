@@ -67,6 +67,11 @@ void resultMissingSequence(sqlite3_context *context, const QString &name)
 void nextvalFunction(sqlite3_context *context, int, sqlite3_value **argv)
 {
     const QString name = sequenceArgument(argv[0]);
+    const QByteArray oracleName =
+        (QString(name).replace(QStringLiteral("__"), QStringLiteral(".")) +
+         QStringLiteral(".NEXTVAL"))
+            .toUtf8();
+    sqlite::refuseInReadOnlyRead(sqlite3_context_db_handle(context), oracleName.constData());
     std::optional<sqlite::FunctionStatement> stmt;
     try {
         stmt.emplace(context, "UPDATE KORVA_SEQUENCE SET LAST_VALUE = LAST_VALUE + INCREMENT_BY "

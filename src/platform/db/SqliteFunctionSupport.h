@@ -32,6 +32,12 @@ void guarded(sqlite3_context *context, int argc, sqlite3_value **argv)
     }
 }
 
+// Throws DbError when the connection refuses writes (PRAGMA query_only, which a read-only read
+// of the backend turns on for its run): a function that would change the session's state or
+// draw a sequence value refuses then, as the read's own writes are refused. `function` is the
+// suite's name for it, for the message.
+void refuseInReadOnlyRead(sqlite3 *db, const char *function);
+
 // While a statement of the backend runs on a connection, the statements that the functions it
 // calls run are kept prepared from one call to the next (a list of 100 000 rows calls each
 // function for every row, and preparing is most of a call's cost). They are finalized when the

@@ -1297,6 +1297,21 @@ OpenScope *scopeOf(sqlite3 *db)
 
 } // namespace
 
+void refuseInReadOnlyRead(sqlite3 *db, const char *function)
+{
+    // Prepared on every call: a pragma's value is read when it is prepared.
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA query_only", -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    const bool queryOnly = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) != 0;
+    sqlite3_finalize(stmt);
+    if (queryOnly)
+        throw DbError(QStringLiteral("%1 não pode ser executada numa leitura somente de consulta.")
+                          .arg(QLatin1String(function)));
+}
+
 StatementScope::StatementScope(sqlite3 *db)
     : db_(db)
 {
