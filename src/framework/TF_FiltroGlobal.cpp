@@ -653,8 +653,8 @@ bool TF_FiltroGlobal::buildCommand()
     // The test runs the statement as the list will, read-only, up to its first row: an
     // always-false test would never evaluate the condition, and a call the read-only read
     // refuses (a sequence's NEXTVAL) would pass it and fail only at the list.
-    const QString test = QStringLiteral("SELECT 1 FROM DUAL WHERE EXISTS (\n") + command +
-                         QStringLiteral("\n)");
+    const QString test =
+        QStringLiteral("SELECT 1 FROM DUAL WHERE EXISTS (\n") + command + QStringLiteral("\n)");
 
     try {
         ui::HourglassCursor hourglass;

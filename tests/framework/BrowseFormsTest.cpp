@@ -594,8 +594,8 @@ TEST_F(BrowseForms, ConditionThatWritesIsRefusedInTheDialog)
     EXPECT_NE(accepted, ui::mrOk);
     EXPECT_TRUE(hooked.empty()) << hooked.front().toStdString();
     ASSERT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.texts().front().startsWith(
-        QStringLiteral("Erro no filtro!\nVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\n")))
+    EXPECT_TRUE(dialogs.texts().front().startsWith(QStringLiteral(
+        "Erro no filtro!\nVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\n")))
         << dialogs.texts().front().toStdString();
     EXPECT_TRUE(log.ran(QStringLiteral("NEXTVAL")) || log.ran(QStringLiteral("SQ_X")));
     EXPECT_TRUE(form.Q_Itens->isOpen());

@@ -76,8 +76,7 @@ public:
         for (const QString &table : std::as_const(tables)) {
             if (sessionPrivate(table))
                 continue;
-            QSqlQuery rows =
-                run(connection_, QStringLiteral("SELECT * FROM \"%1\"").arg(table));
+            QSqlQuery rows = run(connection_, QStringLiteral("SELECT * FROM \"%1\"").arg(table));
             QStringList lines;
             while (rows.next()) {
                 QStringList values;
@@ -91,10 +90,10 @@ public:
                 lines << values.join(u'|');
             }
             lines.sort();
-            sums.insert(table, QString::fromLatin1(
-                                   QCryptographicHash::hash(lines.join(u'\n').toUtf8(),
-                                                            QCryptographicHash::Sha256)
-                                       .toHex()));
+            sums.insert(table,
+                        QString::fromLatin1(QCryptographicHash::hash(lines.join(u'\n').toUtf8(),
+                                                                     QCryptographicHash::Sha256)
+                                                .toHex()));
         }
         return sums;
     }
@@ -158,8 +157,9 @@ public:
                                      "extname = 'pg_stat_statements') THEN CREATE EXTENSION "
                                      "pg_stat_statements; END IF; EXCEPTION WHEN "
                                      "duplicate_object OR unique_violation THEN NULL; END $$"));
-        QSqlQuery oid = run(counter_, QStringLiteral("SELECT oid FROM pg_database WHERE "
-                                                     "datname = ?"),
+        QSqlQuery oid = run(counter_,
+                            QStringLiteral("SELECT oid FROM pg_database WHERE "
+                                           "datname = ?"),
                             {database});
         if (!oid.next())
             throw std::runtime_error("no database " + database.toStdString());
@@ -173,8 +173,7 @@ public:
                                                        "2"));
         QStringList parts;
         while (tables.next()) {
-            const QString name =
-                tables.value(0).toString() + u'.' + tables.value(1).toString();
+            const QString name = tables.value(0).toString() + u'.' + tables.value(1).toString();
             if (sessionPrivate(name))
                 continue;
             parts << QStringLiteral("SELECT '%1', md5(COALESCE(string_agg(t::text, E'\\n' ORDER "
@@ -209,9 +208,10 @@ public:
 
     QStringList stop()
     {
-        QSqlQuery sent = run(counter_, QStringLiteral("SELECT query FROM pg_stat_statements "
-                                                      "WHERE dbid = ? AND toplevel ORDER BY "
-                                                      "query"),
+        QSqlQuery sent = run(counter_,
+                             QStringLiteral("SELECT query FROM pg_stat_statements "
+                                            "WHERE dbid = ? AND toplevel ORDER BY "
+                                            "query"),
                              {database_});
         QStringList statements;
         while (sent.next())
@@ -256,8 +256,7 @@ QStringList DatabaseWatch::stop()
     return sqlite_ ? sqlite_->stop() : postgres_->stop();
 }
 
-QStringList changedTables(const QMap<QString, QString> &before,
-                          const QMap<QString, QString> &after)
+QStringList changedTables(const QMap<QString, QString> &before, const QMap<QString, QString> &after)
 {
     QStringList changed;
     for (auto it = before.begin(); it != before.end(); ++it) {

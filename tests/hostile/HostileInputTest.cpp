@@ -108,14 +108,22 @@ bool readable(QString message, const QString &typed = {})
             message.remove(own);
     }
     static const QStringList raw = {
-        QStringLiteral("syntax error"),       QStringLiteral("near \""),
-        QStringLiteral("unrecognized token"), QStringLiteral("ERROR:"),
-        QStringLiteral("readonly database"),  QStringLiteral("read-only transaction"),
-        QStringLiteral("unterminated"),       QStringLiteral("invalid input syntax"),
-        QStringLiteral("SQL logic error"),    QStringLiteral("no such"),
-        QStringLiteral("does not exist"),     QStringLiteral("incomplete input"),
-        QStringLiteral("nextval"),            QStringLiteral("invalid byte sequence"),
-        QStringLiteral("at or near"),         QStringLiteral("malformed"),
+        QStringLiteral("syntax error"),
+        QStringLiteral("near \""),
+        QStringLiteral("unrecognized token"),
+        QStringLiteral("ERROR:"),
+        QStringLiteral("readonly database"),
+        QStringLiteral("read-only transaction"),
+        QStringLiteral("unterminated"),
+        QStringLiteral("invalid input syntax"),
+        QStringLiteral("SQL logic error"),
+        QStringLiteral("no such"),
+        QStringLiteral("does not exist"),
+        QStringLiteral("incomplete input"),
+        QStringLiteral("nextval"),
+        QStringLiteral("invalid byte sequence"),
+        QStringLiteral("at or near"),
+        QStringLiteral("malformed"),
     };
     return !message.trimmed().isEmpty() &&
            std::none_of(raw.begin(), raw.end(), [&](const QString &word) {
@@ -129,8 +137,9 @@ bool onlyReads(const QString &statement)
     static const QRegularExpression comments(QStringLiteral(R"(\A(\s|/\*.*?\*/|--[^\n]*\n)*)"),
                                              QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression read(
-        QStringLiteral(R"(\A(SELECT|WITH|VALUES|PRAGMA\s+query_only|BEGIN|START\s+TRANSACTION|)"
-                       R"(SET\s+(LOCAL|TRANSACTION)|SHOW|SAVEPOINT|RELEASE|ROLLBACK|COMMIT|END)\b)"),
+        QStringLiteral(
+            R"(\A(SELECT|WITH|VALUES|PRAGMA\s+query_only|BEGIN|START\s+TRANSACTION|)"
+            R"(SET\s+(LOCAL|TRANSACTION)|SHOW|SAVEPOINT|RELEASE|ROLLBACK|COMMIT|END)\b)"),
         QRegularExpression::CaseInsensitiveOption);
     return read.match(QString(statement).remove(comments)).hasMatch();
 }
@@ -156,10 +165,14 @@ protected:
         captureErrors();
         // Cost objects whose descriptions hold what the corpus looks for.
         const std::pair<int, QString> added[] = {
-            {901, QStringLiteral("O'BRIEN E FILHOS")},   {902, QStringLiteral("A\\B TUBO 1/2\"")},
-            {903, QStringLiteral("50% DESCONTO")},       {904, QStringLiteral("X_Y PECA")},
-            {905, QStringLiteral("AÇÃO 東京 ΩΜΕΓΑ")},    {906, QStringLiteral("A;B -- /* NAO */")},
-            {907, QStringLiteral("AXB")},                {908, QStringLiteral("ABCD")},
+            {901, QStringLiteral("O'BRIEN E FILHOS")},
+            {902, QStringLiteral("A\\B TUBO 1/2\"")},
+            {903, QStringLiteral("50% DESCONTO")},
+            {904, QStringLiteral("X_Y PECA")},
+            {905, QStringLiteral("AÇÃO 東京 ΩΜΕΓΑ")},
+            {906, QStringLiteral("A;B -- /* NAO */")},
+            {907, QStringLiteral("AXB")},
+            {908, QStringLiteral("ABCD")},
             {909, QStringLiteral("XAY PECA")},
         };
         for (const auto &[code, description] : added)
@@ -213,10 +226,9 @@ protected:
     void expectMessagesFrom(const QStringList &expected)
     {
         for (const QString &text : dialogs.texts()) {
-            const auto known = std::find_if(expected.begin(), expected.end(),
-                                            [&](const QString &start) {
-                                                return text.startsWith(start);
-                                            });
+            const auto known =
+                std::find_if(expected.begin(), expected.end(),
+                             [&](const QString &start) { return text.startsWith(start); });
             EXPECT_TRUE(known != expected.end()) << "unexpected message: " << text.toStdString();
             if (known != expected.end()) {
                 EXPECT_TRUE(readable(text.mid(known->size()), typed_) || text == *known)
@@ -292,8 +304,8 @@ TEST_P(HostileInputTest, FilterConditionMemo)
          QStringLiteral("1 = 1 /* ; */ ; UPDATE KORVA_GER.OBJETO_CUSTO SET DESCRICAO = 'X'"),
          false},
         {"semicolon inside a literal", QStringLiteral("DESCRICAO = 'A;B -- /* NAO */'"), true},
-        {"sequence call", QStringLiteral("CODIGO_OBJETO_CUSTO < KORVA_MAN.SQ_ORDEM_SERVICO.NEXTVAL"),
-         false},
+        {"sequence call",
+         QStringLiteral("CODIGO_OBJETO_CUSTO < KORVA_MAN.SQ_ORDEM_SERVICO.NEXTVAL"), false},
         {"sequence call in a subquery",
          QStringLiteral("CODIGO_OBJETO_CUSTO IN (SELECT KORVA_MAN.SQ_ORDEM_SERVICO.NEXTVAL FROM "
                         "DUAL)"),
@@ -350,7 +362,8 @@ TEST_P(HostileInputTest, FilterConditionMemo)
         });
         if (c.accepted && QLatin1String(c.name) == QLatin1String("backslash pattern")) {
             EXPECT_EQ(codesOf(list, QStringLiteral("CODIGO_OBJETO_CUSTO")),
-                      costObjectsWhere([](const QString &d) { return oracleLike(d, QStringLiteral("A\\%")); }));
+                      costObjectsWhere(
+                          [](const QString &d) { return oracleLike(d, QStringLiteral("A\\%")); }));
         }
     }
     RecordProperty("cases", cases_);
@@ -372,9 +385,8 @@ TEST_P(HostileInputTest, FilterValueBoxes)
                 int result = -1;
                 modal.then([&](QDialog &shown) {
                     auto &filter = static_cast<TF_FiltroGlobal &>(shown);
-                    const auto items =
-                        filter.ListFieldWhere->findItems(QStringLiteral("DESCRICAO"),
-                                                         Qt::MatchExactly);
+                    const auto items = filter.ListFieldWhere->findItems(QStringLiteral("DESCRICAO"),
+                                                                        Qt::MatchExactly);
                     ASSERT_EQ(items.size(), 1);
                     filter.ListFieldWhere->setCurrentItem(items.front());
                     dialogs.answerInput(h.text);
@@ -413,8 +425,7 @@ TEST_P(HostileInputTest, FilterValueBoxes)
 // The criteria grid: each value box, for text and number columns and every operator kind.
 TEST_P(HostileInputTest, FilterCriteriaGrid)
 {
-    const QStringList statement = {costObjects, framework::whereMarker,
-                                   framework::orderByMarker,
+    const QStringList statement = {costObjects, framework::whereMarker, framework::orderByMarker,
                                    QStringLiteral("ORDER BY CODIGO_OBJETO_CUSTO")};
     struct Criterion
     {
@@ -423,8 +434,8 @@ TEST_P(HostileInputTest, FilterCriteriaGrid)
         bool second; // the value goes to the second box too (ENTRE)
     };
     const Criterion criteria[] = {
-        {"DESCRICAO", "IGUAL", false},     {"DESCRICAO", "CONTENDO", false},
-        {"DESCRICAO", "DENTRO", false},    {"DESCRICAO", "ENTRE", true},
+        {"DESCRICAO", "IGUAL", false},           {"DESCRICAO", "CONTENDO", false},
+        {"DESCRICAO", "DENTRO", false},          {"DESCRICAO", "ENTRE", true},
         {"CODIGO_OBJETO_CUSTO", "IGUAL", false},
     };
     for (const Hostile &h : corpus()) {
@@ -482,8 +493,7 @@ TEST_P(HostileInputTest, FilterCriteriaGrid)
 TEST_P(HostileInputTest, SearchDialogs)
 {
     auto &session = module::globals();
-    ASSERT_TRUE(session.F_PesquisaGlobal && session.F_PesquisaGlobal2 &&
-                session.F_PesquisaGlobal5);
+    ASSERT_TRUE(session.F_PesquisaGlobal && session.F_PesquisaGlobal2 && session.F_PesquisaGlobal5);
     const QString byWord = costObjects + QStringLiteral("\nWHERE UPPER(DESCRICAO) LIKE "
                                                         ":WordSearch\nORDER BY 1");
     for (const Hostile &h : corpus()) {
@@ -513,11 +523,10 @@ TEST_P(HostileInputTest, SearchDialogs)
             }
             EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
             const QString word = framework::upperAscii(h.text).trimmed();
-            const QString pattern = QLatin1String(mode) == QLatin1String("RadioIniciado")
-                                        ? word + u'%'
-                                    : QLatin1String(mode) == QLatin1String("RadioFinalizado")
-                                        ? u'%' + word
-                                        : u'%' + word + u'%';
+            const QString pattern =
+                QLatin1String(mode) == QLatin1String("RadioIniciado")     ? word + u'%'
+                : QLatin1String(mode) == QLatin1String("RadioFinalizado") ? u'%' + word
+                                                                          : u'%' + word + u'%';
             EXPECT_EQ(listed, costObjectsWhere([&](const QString &d) {
                           return oracleLike(d.toUpper(), pattern);
                       }));
@@ -548,11 +557,9 @@ TEST_P(HostileInputTest, SearchDialogs)
                     EXPECT_EQ(dialogs.texts(), QStringList{nulMessage()});
                     continue;
                 }
-                EXPECT_TRUE(dialogs.texts().isEmpty())
-                    << dialogs.texts().join(u'\n').toStdString();
+                EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
                 const bool upper = QLatin1String(caseMode) == QLatin1String("RadioMaiuscula");
-                const QString word =
-                    (upper ? framework::upperAscii(h.text) : h.text).trimmed();
+                const QString word = (upper ? framework::upperAscii(h.text) : h.text).trimmed();
                 EXPECT_EQ(listed, costObjectsWhere([&](const QString &d) {
                               const QString column = upper ? d.toUpper() : d;
                               if (QLatin1String(operador) == QLatin1String("Contendo"))
@@ -606,8 +613,9 @@ TEST_P(HostileInputTest, SearchDialogs)
 // Localizar: the text condition (a literal in the list's statement) and the number.
 TEST_P(HostileInputTest, LocalizarTextAndNumber)
 {
-    execute(QStringLiteral("UPDATE KORVA_MAN.ORDEM_SERVICO SET DESCRICAO_ORDEM_SERVICO = "
-                           "'VAZAMENTO A\\B 50% X_Y O''BRIEN AÇÃO' WHERE NUMERO_ORDEM_SERVICO = 2"));
+    execute(
+        QStringLiteral("UPDATE KORVA_MAN.ORDEM_SERVICO SET DESCRICAO_ORDEM_SERVICO = "
+                       "'VAZAMENTO A\\B 50% X_Y O''BRIEN AÇÃO' WHERE NUMERO_ORDEM_SERVICO = 2"));
     std::map<qint64, QString> orders;
     for (const QString &row : rows(QStringLiteral("SELECT NUMERO_ORDEM_SERVICO, "
                                                   "DESCRICAO_ORDEM_SERVICO FROM "
@@ -658,7 +666,8 @@ TEST_P(HostileInputTest, LocalizarTextAndNumber)
     for (const Hostile &h : corpus()) {
         SCOPED_TRACE(std::string(h.name) + " as the number");
         typed_ = h.text;
-        list.ComboCampo->setCurrentIndex(list.ComboCampo->findText(QStringLiteral("Ordem Serviço")));
+        list.ComboCampo->setCurrentIndex(
+            list.ComboCampo->findText(QStringLiteral("Ordem Serviço")));
         ASSERT_TRUE(list.neValor->isVisibleTo(&list));
         probe(
             [&] {

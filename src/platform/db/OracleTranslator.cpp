@@ -584,21 +584,21 @@ private:
     void closeLikePatterns()
     {
         static const std::set<QString> patternEnds = {
-            QStringLiteral("AND"),     QStringLiteral("OR"),       QStringLiteral("THEN"),
-            QStringLiteral("WHEN"),    QStringLiteral("ELSE"),     QStringLiteral("END"),
-            QStringLiteral("ESCAPE"),  QStringLiteral("ORDER"),    QStringLiteral("GROUP"),
-            QStringLiteral("HAVING"),  QStringLiteral("UNION"),    QStringLiteral("INTERSECT"),
-            QStringLiteral("EXCEPT"),  QStringLiteral("MINUS"),    QStringLiteral("FROM"),
-            QStringLiteral("WHERE"),   QStringLiteral("IS"),       QStringLiteral("NOT"),
-            QStringLiteral("BETWEEN"), QStringLiteral("IN"),       QStringLiteral("LIKE"),
-            QStringLiteral("LIMIT"),   QStringLiteral("OFFSET"),   QStringLiteral("FETCH"),
+            QStringLiteral("AND"),     QStringLiteral("OR"),        QStringLiteral("THEN"),
+            QStringLiteral("WHEN"),    QStringLiteral("ELSE"),      QStringLiteral("END"),
+            QStringLiteral("ESCAPE"),  QStringLiteral("ORDER"),     QStringLiteral("GROUP"),
+            QStringLiteral("HAVING"),  QStringLiteral("UNION"),     QStringLiteral("INTERSECT"),
+            QStringLiteral("EXCEPT"),  QStringLiteral("MINUS"),     QStringLiteral("FROM"),
+            QStringLiteral("WHERE"),   QStringLiteral("IS"),        QStringLiteral("NOT"),
+            QStringLiteral("BETWEEN"), QStringLiteral("IN"),        QStringLiteral("LIKE"),
+            QStringLiteral("LIMIT"),   QStringLiteral("OFFSET"),    QStringLiteral("FETCH"),
             QStringLiteral("FOR"),     QStringLiteral("RETURNING"), QStringLiteral("INTO"),
-            QStringLiteral("AS"),      QStringLiteral("ON"),       QStringLiteral("JOIN"),
+            QStringLiteral("AS"),      QStringLiteral("ON"),        QStringLiteral("JOIN"),
         };
         static const std::set<QString> comparisons = {
-            QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("<"),
-            QStringLiteral(">"),  QStringLiteral("<="), QStringLiteral(">="), QStringLiteral(","),
-            QStringLiteral(";"),  QStringLiteral(")"),
+            QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("<"),
+            QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">="), QStringLiteral(","),
+            QStringLiteral(";"), QStringLiteral(")"),
         };
         std::vector<size_t> inserts; // token index after which the clause goes
         const auto sig = significantIndexes(tokens_);
