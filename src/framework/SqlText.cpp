@@ -1,6 +1,9 @@
 #include "framework/SqlText.h"
 
 #include "platform/db/SqlLexer.h"
+#include "platform/db/ValueText.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Messages.h"
 
 #include <algorithm>
 
@@ -38,11 +41,29 @@ QString lowerAscii(const QString &text)
 
 int lastLineContaining(const QStringList &lines, const QString &fragment, int from)
 {
-    for (int i = int(lines.size()) - 1; i >= std::max(from, 0); --i) {
-        if (lines[i].contains(fragment))
-            return i;
+    // Only a comment holds a marker: the same text typed by a user into a literal is data. The
+    // lines are read as one text, since a literal may run over a line break.
+    std::vector<qsizetype> starts;
+    QString text;
+    for (const QString &line : lines) {
+        starts.push_back(text.size());
+        text += line + u'\n';
     }
-    return -1;
+    int found = -1;
+    qsizetype offset = 0;
+    for (const db::SqlToken &token : db::tokenize(text)) {
+        if (token.kind == db::SqlToken::Comment) {
+            for (qsizetype at = token.text.indexOf(fragment); at >= 0;
+                 at = token.text.indexOf(fragment, at + 1)) {
+                const auto line = std::upper_bound(starts.begin(), starts.end(), offset + at);
+                const int index = int(line - starts.begin()) - 1;
+                if (index >= std::max(from, 0))
+                    found = std::max(found, index);
+            }
+        }
+        offset += token.text.size();
+    }
+    return found;
 }
 
 QStringList cutAtLastLine(const QStringList &lines, const QString &marker, int from)
@@ -71,6 +92,14 @@ bool hasStatementSeparator(const QString &sql)
     const db::SqlTokens tokens = db::tokenize(sql);
     return std::any_of(tokens.begin(), tokens.end(),
                        [](const db::SqlToken &token) { return token.isOp(u";"); });
+}
+
+void refuseUnusableText(const QString &text)
+{
+    if (const QString problem = db::unusableTextProblem(text); !problem.isEmpty()) {
+        ui::MessageDlg(problem, ui::MsgDlgType::Error, ui::MsgDlgButton::Ok);
+        ui::abortAction();
+    }
 }
 
 } // namespace korva::framework

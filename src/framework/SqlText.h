@@ -17,8 +17,9 @@ QString quotedLiteral(const QString &value);
 QString upperAscii(const QString &text);
 QString lowerAscii(const QString &text);
 
-// The index of the last line holding `fragment`, looking no further back than `from`;
-// -1 when none does.
+// The index of the last line holding `fragment` in a comment (never inside a literal or a
+// quoted name: a marker typed by a user is data), looking no further back than `from`; -1 when
+// none does.
 int lastLineContaining(const QStringList &lines, const QString &fragment, int from = 0);
 
 // The lines before the last one holding `marker` (looking no further back than `from`); all
@@ -38,5 +39,9 @@ QString toggledDirection(const QString &text, const QString &orderBy);
 // True when the text has a ';' outside its string literals, quoted names and comments: a
 // second statement hidden in a condition.
 bool hasStatementSeparator(const QString &sql);
+
+// Stops the running action with an error message when typed text cannot go into a statement
+// (db::unusableTextProblem), before anything runs.
+void refuseUnusableText(const QString &text);
 
 } // namespace korva::framework

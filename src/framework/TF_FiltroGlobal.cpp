@@ -4,6 +4,7 @@
 #include "framework/SqlText.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlLexer.h"
+#include "platform/db/ValueText.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Messages.h"
@@ -151,6 +152,8 @@ db::FieldType typeOf(const std::vector<db::ColumnInfo> &columns, const QString &
 // expression of one read-only statement; empty when it can.
 QString conditionProblem(const QString &condition)
 {
+    if (const QString problem = db::unusableTextProblem(condition); !problem.isEmpty())
+        return problem;
     if (hasStatementSeparator(condition))
         return QStringLiteral("O critério não pode conter ';': um filtro é um único comando "
                               "de consulta.");
@@ -641,20 +644,17 @@ bool TF_FiltroGlobal::buildCommand()
         condition = u'(' + (memo.isEmpty() ? extra : memo) + u')';
 
     QString command = QStringLiteral("SELECT * FROM ( ") + SQL_MAINTABLE + QStringLiteral(") X");
-    QString test = command;
-    if (!condition.isEmpty()) {
+    if (!condition.isEmpty())
         command += QStringLiteral(" where ") + condition;
-        test = command + QStringLiteral(" and 1 = 0");
-    } else {
-        test += QStringLiteral(" where 1 = 0");
-    }
-    if (const QString order = orderingText(); !order.isEmpty()) {
-        const QString ordering = u'\n' + orderByMarker + QStringLiteral("\n order by ") + order;
-        command += ordering;
-        test += ordering;
-    }
+    if (const QString order = orderingText(); !order.isEmpty())
+        command += u'\n' + orderByMarker + QStringLiteral("\n order by ") + order;
     if (hasStatementSeparator(command))
         return report(QStringLiteral("O filtro não pode ter mais de um comando."));
+    // The test runs the statement as the list will, read-only, up to its first row: an
+    // always-false test would never evaluate the condition, and a call the read-only read
+    // refuses (a sequence's NEXTVAL) would pass it and fail only at the list.
+    const QString test =
+        QStringLiteral("SELECT 1 FROM DUAL WHERE EXISTS (\n") + command + QStringLiteral("\n)");
 
     try {
         ui::HourglassCursor hourglass;
@@ -1090,6 +1090,13 @@ QStringList TF_FiltroGlobal2::criteriaLines(QStringList &ordering)
             setCurrentRow(row);
             refuse(criteriaError + u'\n' +
                    QStringLiteral("Escolha o campo e o operador da linha %1.").arg(row + 1));
+        }
+        for (const QString &typed : {Q_Criterio->fieldByName(fValor1).asString(),
+                                     Q_Criterio->fieldByName(fValor2).asString()}) {
+            if (const QString problem = db::unusableTextProblem(typed); !problem.isEmpty()) {
+                setCurrentRow(row);
+                refuse(criteriaError + u'\n' + problem);
+            }
         }
         QString value;
         try {

@@ -457,6 +457,7 @@ void TF_PesquisaGlobal::formShow()
 
 void TF_PesquisaGlobal::runSearch()
 {
+    refuseUnusableText(Word_Search->text());
     ui::HourglassCursor hourglass;
     bindWord();
     Query->close();
@@ -599,6 +600,7 @@ void ColumnSearchDialog::runSearch()
 {
     if (ComboBox1->currentIndex() < 0)
         return;
+    refuseUnusableText(Word_Search->text());
     {
         ui::HourglassCursor hourglass;
         QStringList lines = Query->sql();

@@ -672,6 +672,8 @@ void TF_Ordem_Servico::storeSituations()
 
 void TF_Ordem_Servico::Localizar()
 {
+    if (edValor->isVisibleTo(this)) // before the list closes: it keeps its rows
+        framework::refuseUnusableText(edValor->text());
     const ui::HourglassCursor hourglass;
     Q_Ordem_Servico->close();
     Q_Ordem_Servico->setSql(Q_Troca->sql());

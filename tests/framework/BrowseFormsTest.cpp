@@ -564,7 +564,7 @@ TEST_F(BrowseForms, AplicaFiltroRemembersItsExtraConditionAndBindsTheParameters)
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
 }
 
-TEST_F(BrowseForms, HostileConditionIsRefusedByTheReadOnlyReopen)
+TEST_F(BrowseForms, ConditionThatWritesIsRefusedInTheDialog)
 {
     db().execute(QStringLiteral("CREATE SEQUENCE KORVA_MAN.SQ_X START WITH 1"));
     ItemList2 form(base);
@@ -590,13 +590,13 @@ TEST_F(BrowseForms, HostileConditionIsRefusedByTheReadOnlyReopen)
     form.B_Filtro->click();
     ui::clearExceptionHook();
 
-    EXPECT_EQ(accepted, ui::mrOk) << "the dialog's own test should have let it through";
-    ASSERT_EQ(hooked.size(), 1u);
-    EXPECT_TRUE(hooked.front().contains("readonly", Qt::CaseInsensitive) ||
-                hooked.front().contains("read-only", Qt::CaseInsensitive) ||
-                hooked.front().contains("query_only", Qt::CaseInsensitive) ||
-                hooked.front().contains("leitura somente de consulta"))
-        << hooked.front().toStdString();
+    // The dialog's test reads as the list will, so the dialog itself refuses the condition.
+    EXPECT_NE(accepted, ui::mrOk);
+    EXPECT_TRUE(hooked.empty()) << hooked.front().toStdString();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().front().startsWith(QStringLiteral(
+        "Erro no filtro!\nVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\n")))
+        << dialogs.texts().front().toStdString();
     EXPECT_TRUE(log.ran(QStringLiteral("NEXTVAL")) || log.ran(QStringLiteral("SQ_X")));
     EXPECT_TRUE(form.Q_Itens->isOpen());
     EXPECT_EQ(form.Q_Itens->sqlText(), before);

@@ -1,6 +1,7 @@
 #include "platform/db/Backend.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/ValueText.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -124,6 +125,16 @@ void Backend::run(const BackendStatement &statement, const ParameterSource &para
 {
     if (statementsToFault_ > 0 && --statementsToFault_ == 0)
         raiseStatementFault(statement);
+    // Whatever path typed text took, it never reaches the database cut short or breaking the
+    // statement: the user is told instead.
+    QString problem = unusableTextProblem(statement.sql);
+    for (qsizetype i = 0; problem.isEmpty() && i < statement.parameters.size(); ++i) {
+        const QVariant value = parameters(statement.parameters[i]);
+        if (value.typeId() == QMetaType::QString)
+            problem = unusableTextProblem(value.toString());
+    }
+    if (!problem.isEmpty())
+        throw DbError(problem, statement.sql);
     drvRun(statement, parameters, rows, changes);
 }
 

@@ -37,8 +37,8 @@
 // | date - date               | unchanged                     | days (orafce), or an interval     |
 // |                           |                               |   read and compared as days       |
 // | MINUS                     | EXCEPT                        | EXCEPT                            |
-// | LIKE (case-sensitive)     | unchanged:                    | unchanged                         |
-// |                           |   case_sensitive_like is on   |                                   |
+// | LIKE (case-sensitive, no  | unchanged:                    | ESCAPE '' added (the server's     |
+// |   escape character)       |   case_sensitive_like is on   |   default escape is '\')          |
 // | DELETE table WHERE ...    | DELETE FROM table WHERE ...   | DELETE FROM table WHERE ...       |
 // | all_triggers              | KORVA_ALL_TRIGGERS (a view)   | korva_all_triggers (a view)       |
 // | BEGIN call; DML; NULL;    | one statement each (calls     | the same, in a transaction or a   |
@@ -161,6 +161,8 @@ public:
             nameSubqueries();
         if (dialect_.typeAmbiguousParameters)
             findAmbiguousParameters();
+        if (!dialect_.likeWithoutEscape.isEmpty())
+            closeLikePatterns();
         if (!dialect_.concatFunction.isEmpty())
             rewriteConcatenation();
         return render();
@@ -572,6 +574,61 @@ private:
             const auto to = tokens_.begin() + std::ptrdiff_t(sig[operands.back().second]) + 1;
             const auto at = tokens_.erase(from, to);
             tokens_.insert(at, call.begin(), call.end());
+        }
+    }
+
+    // x [NOT] LIKE pattern: Oracle has no escape character unless ESCAPE names one, so a
+    // backslash in a pattern is an ordinary character there; the dialect's clause says so
+    // after the pattern (a chain of || included). Runs after the keywords: the '' of the clause
+    // is no empty string to turn to NULL.
+    void closeLikePatterns()
+    {
+        static const std::set<QString> patternEnds = {
+            QStringLiteral("AND"),     QStringLiteral("OR"),        QStringLiteral("THEN"),
+            QStringLiteral("WHEN"),    QStringLiteral("ELSE"),      QStringLiteral("END"),
+            QStringLiteral("ESCAPE"),  QStringLiteral("ORDER"),     QStringLiteral("GROUP"),
+            QStringLiteral("HAVING"),  QStringLiteral("UNION"),     QStringLiteral("INTERSECT"),
+            QStringLiteral("EXCEPT"),  QStringLiteral("MINUS"),     QStringLiteral("FROM"),
+            QStringLiteral("WHERE"),   QStringLiteral("IS"),        QStringLiteral("NOT"),
+            QStringLiteral("BETWEEN"), QStringLiteral("IN"),        QStringLiteral("LIKE"),
+            QStringLiteral("LIMIT"),   QStringLiteral("OFFSET"),    QStringLiteral("FETCH"),
+            QStringLiteral("FOR"),     QStringLiteral("RETURNING"), QStringLiteral("INTO"),
+            QStringLiteral("AS"),      QStringLiteral("ON"),        QStringLiteral("JOIN"),
+        };
+        static const std::set<QString> comparisons = {
+            QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("<"),
+            QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">="), QStringLiteral(","),
+            QStringLiteral(";"), QStringLiteral(")"),
+        };
+        std::vector<size_t> inserts; // token index after which the clause goes
+        const auto sig = significantIndexes(tokens_);
+        for (size_t k = 0; k < sig.size(); ++k) {
+            if (!tokens_[sig[k]].isWord(u"LIKE"))
+                continue;
+            int depth = 0;
+            size_t last = k;
+            size_t j = k + 1;
+            for (; j < sig.size(); ++j) {
+                const SqlToken &t = tokens_[sig[j]];
+                if (depth == 0 && j > k + 1 &&
+                    ((t.kind == SqlToken::Identifier && patternEnds.count(t.text.toUpper())) ||
+                     (t.kind == SqlToken::Operator && comparisons.count(t.text))))
+                    break;
+                if (depth == 0 && t.isOp(u")"))
+                    break;
+                if (t.isOp(u"("))
+                    ++depth;
+                else if (t.isOp(u")"))
+                    --depth;
+                last = j;
+            }
+            if (last == k || (j < sig.size() && tokens_[sig[j]].isWord(u"ESCAPE")))
+                continue;
+            inserts.push_back(sig[last]);
+        }
+        for (auto at = inserts.rbegin(); at != inserts.rend(); ++at) {
+            const auto after = tokens_.begin() + std::ptrdiff_t(*at) + 1;
+            tokens_.insert(after, {space(), word(dialect_.likeWithoutEscape)});
         }
     }
 
@@ -987,6 +1044,7 @@ const Dialect &postgresDialect()
         d.typeAmbiguousParameters = true;
         d.foldsToLowerCase = true;
         d.subqueryNeedsAlias = true;
+        d.likeWithoutEscape = QStringLiteral("ESCAPE ''");
         return d;
     }();
     return dialect;

@@ -54,6 +54,8 @@ struct Dialect
     bool typeAmbiguousParameters = false;
     bool foldsToLowerCase = false;   // unquoted names are lower case: "NAME" becomes "name"
     bool subqueryNeedsAlias = false; // FROM (SELECT ...) must be named
+    QString likeWithoutEscape; // appended to a LIKE without ESCAPE, so that no character of
+                               // the pattern escapes (as in Oracle); empty: already so
 };
 
 const Dialect &sqliteDialect();

@@ -109,4 +109,12 @@ QDateTime toDateTime(const QVariant &value, const QString &fieldName)
         QStringLiteral("'%1' não é uma data válida para o campo '%2'.").arg(text, fieldName));
 }
 
+QString unusableTextProblem(const QString &text)
+{
+    if (text.contains(QChar(u'\0')))
+        return QStringLiteral("O texto informado contém um caractere nulo (código 0), que o "
+                              "banco de dados não aceita. Apague-o e digite o texto novamente.");
+    return {};
+}
+
 } // namespace korva::db

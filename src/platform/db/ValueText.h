@@ -18,4 +18,9 @@ QString displayText(const QVariant &value); // empty for null
 double toNumber(const QVariant &value, const QString &fieldName);
 QDateTime toDateTime(const QVariant &value, const QString &fieldName);
 
+// Why a text cannot go into a statement, as a literal or a bound value; empty when it can.
+// A NUL character: the databases end a text there (a search would match something else) or
+// refuse the statement holding it. The one refusal of such text, wherever it was typed.
+QString unusableTextProblem(const QString &text);
+
 } // namespace korva::db
