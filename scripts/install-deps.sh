@@ -12,6 +12,7 @@ packages=(
     python3-openpyxl python3-xlrd poppler-utils
     fonts-dejavu-core
     dpkg-dev desktop-file-utils
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()
