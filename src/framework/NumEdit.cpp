@@ -145,7 +145,16 @@ void TNumEdit::keyPressEvent(QKeyEvent *event)
     clickSelect_ = ClickSelect::Off;
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     if (modifiers & Qt::AltModifier) {
-        QLineEdit::keyPressEvent(event);
+        // A character with Alt (AltGr is Ctrl+Alt on some systems, or a mnemonic no button
+        // took) is typed through the filter; QLineEdit would insert it, letter or symbol.
+        const QString typed = event->text();
+        if (typed.isEmpty() || !typed.at(0).isPrint()) {
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        for (const QChar c : typed)
+            typeChar(c);
+        event->accept();
         return;
     }
     if (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) {

@@ -103,6 +103,26 @@ TEST(NumEditKeys, FilterTypedCharacters)
     }
 }
 
+// Qt's line edit inserts the character of a key pressed with Alt: AltGr symbols, and letters
+// of a mnemonic that no button took. They go through the same filter as any typed key.
+TEST(NumEditKeys, CharactersWithAltAreFiltered)
+{
+    WorkstationLocale locale(brazil);
+    TNumEdit edit;
+    edit.setText(QStringLiteral("12"));
+    edit.setCursorPosition(2);
+    QSignalSpy beeps(&edit, &TNumEdit::beeped);
+
+    QTest::keyClick(&edit, 'x', Qt::AltModifier);
+    QTest::keyClick(&edit, '@', Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(&edit, '5', Qt::AltModifier);
+    QTest::keyClick(&edit, ',', Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(&edit, Qt::Key_Left, Qt::AltModifier);
+
+    EXPECT_EQ(edit.text(), QStringLiteral("125,"));
+    EXPECT_EQ(beeps.count(), 2);
+}
+
 TEST(NumEditValue, ReadsDigitsAndTheFirstSeparator)
 {
     struct Case
