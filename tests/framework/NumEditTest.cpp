@@ -1,6 +1,7 @@
 #include "framework/NumEdit.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
@@ -121,6 +122,26 @@ TEST(NumEditKeys, CharactersWithAltAreFiltered)
 
     EXPECT_EQ(edit.text(), QStringLiteral("125,"));
     EXPECT_EQ(beeps.count(), 2);
+}
+
+// Characters that are not printable but are text: a direction mark, a joiner, an emoji (a
+// surrogate pair) as an input method or a layout sends them. Each is refused with the beep.
+TEST(NumEditKeys, FormatCharactersAndSurrogatesAreRefused)
+{
+    WorkstationLocale locale(brazil);
+    TNumEdit edit;
+    edit.setText(QStringLiteral("12"));
+    edit.setCursorPosition(2);
+    QSignalSpy beeps(&edit, &TNumEdit::beeped);
+
+    for (const QString &text : {QStringLiteral("\u200f"), QStringLiteral("\u200d"),
+                                QStringLiteral("\u0600"), QString::fromUtf8("\xf0\x9f\x94\xa7")}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QApplication::sendEvent(&edit, &press);
+    }
+
+    EXPECT_EQ(edit.text(), QStringLiteral("12"));
+    EXPECT_EQ(beeps.count(), 5);
 }
 
 TEST(NumEditValue, ReadsDigitsAndTheFirstSeparator)
