@@ -29,6 +29,7 @@ cmake --build --preset fuzz --target "${targets[@]/%/_fuzz}"
 
 export QT_QPA_PLATFORM=offscreen
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/fuzz/lsan.supp}"
 build=build-fuzz
 printf '| target | executions | seconds | exec/s | corpus (files) | findings |\n'
 printf '|---|---|---|---|---|---|\n'
