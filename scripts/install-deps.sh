@@ -13,6 +13,7 @@ packages=(
     fonts-dejavu-core
     libsodium-dev
     dpkg-dev desktop-file-utils
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

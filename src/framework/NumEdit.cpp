@@ -25,6 +25,14 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+// Whether a key types text: anything but the control characters of Enter, Tab, Esc and
+// Delete, which the line edit and the form handle. Format characters (direction marks,
+// joiners) and surrogate pairs are not printable, yet QLineEdit would insert them.
+bool typesText(const QString &text)
+{
+    return !text.isEmpty() && text.at(0).category() != QChar::Other_Control;
+}
+
 // Rounds away a value that the display would show as a negative zero ("-0,00").
 double displayed(double value, int decimals)
 {
@@ -145,7 +153,16 @@ void TNumEdit::keyPressEvent(QKeyEvent *event)
     clickSelect_ = ClickSelect::Off;
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     if (modifiers & Qt::AltModifier) {
-        QLineEdit::keyPressEvent(event);
+        // A character with Alt (AltGr is Ctrl+Alt on some systems, or a mnemonic no button
+        // took) is typed through the filter; QLineEdit would insert it, letter or symbol.
+        const QString typed = event->text();
+        if (!typesText(typed)) {
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        for (const QChar c : typed)
+            typeChar(c);
+        event->accept();
         return;
     }
     if (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) {
@@ -164,7 +181,7 @@ void TNumEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     const QString typed = event->text();
-    if (typed.isEmpty() || !typed.at(0).isPrint()) {
+    if (!typesText(typed)) {
         // Not a typed character: caret moves, Delete, and Enter, Tab and Esc for the form.
         QLineEdit::keyPressEvent(event);
         return;

@@ -1,6 +1,7 @@
 #include "framework/NumEdit.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
@@ -101,6 +102,46 @@ TEST(NumEditKeys, FilterTypedCharacters)
         EXPECT_EQ(edit.cursorPosition(), c.expectedCaret);
         EXPECT_EQ(beeps.count(), c.expectedBeeps);
     }
+}
+
+// Qt's line edit inserts the character of a key pressed with Alt: AltGr symbols, and letters
+// of a mnemonic that no button took. They go through the same filter as any typed key.
+TEST(NumEditKeys, CharactersWithAltAreFiltered)
+{
+    WorkstationLocale locale(brazil);
+    TNumEdit edit;
+    edit.setText(QStringLiteral("12"));
+    edit.setCursorPosition(2);
+    QSignalSpy beeps(&edit, &TNumEdit::beeped);
+
+    QTest::keyClick(&edit, 'x', Qt::AltModifier);
+    QTest::keyClick(&edit, '@', Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(&edit, '5', Qt::AltModifier);
+    QTest::keyClick(&edit, ',', Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(&edit, Qt::Key_Left, Qt::AltModifier);
+
+    EXPECT_EQ(edit.text(), QStringLiteral("125,"));
+    EXPECT_EQ(beeps.count(), 2);
+}
+
+// Characters that are not printable but are text: a direction mark, a joiner, an emoji (a
+// surrogate pair) as an input method or a layout sends them. Each is refused with the beep.
+TEST(NumEditKeys, FormatCharactersAndSurrogatesAreRefused)
+{
+    WorkstationLocale locale(brazil);
+    TNumEdit edit;
+    edit.setText(QStringLiteral("12"));
+    edit.setCursorPosition(2);
+    QSignalSpy beeps(&edit, &TNumEdit::beeped);
+
+    for (const QString &text : {QStringLiteral("\u200f"), QStringLiteral("\u200d"),
+                                QStringLiteral("\u0600"), QString::fromUtf8("\xf0\x9f\x94\xa7")}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QApplication::sendEvent(&edit, &press);
+    }
+
+    EXPECT_EQ(edit.text(), QStringLiteral("12"));
+    EXPECT_EQ(beeps.count(), 5);
 }
 
 TEST(NumEditValue, ReadsDigitsAndTheFirstSeparator)

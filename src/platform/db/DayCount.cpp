@@ -87,8 +87,17 @@ QDateTime fromDayCount(double dayCount)
     return QDateTime(date, time);
 }
 
+// Beyond this many days the count in milliseconds overflows 64 bits (about 290 million
+// years): such a value, or NaN, is no date at all.
+static bool hasDate(double dayCount)
+{
+    return std::fabs(dayCount) < 1e11;
+}
+
 QDate dayCountDate(double dayCount)
 {
+    if (!hasDate(dayCount))
+        return {};
     // Rounded to the millisecond first, so that 0.99999999 is the next midnight.
     const qint64 days = std::llround(std::fabs(dayCount) * msecsPerDay) / msecsPerDay;
     return dayCountEpoch().addDays(dayCount < 0 ? -days : days);
@@ -96,6 +105,8 @@ QDate dayCountDate(double dayCount)
 
 QTime dayCountTime(double dayCount)
 {
+    if (!hasDate(dayCount))
+        return {};
     const qint64 msecs = std::llround(std::fabs(dayCount) * msecsPerDay) % msecsPerDay;
     return QTime::fromMSecsSinceStartOfDay(int(msecs));
 }

@@ -807,10 +807,20 @@ void toChar(sqlite3_context *context, int argc, sqlite3_value **argv)
         failNotNumber(context, "TO_CHAR", argv[0]);
         return;
     }
-    if (numberMask)
+    if (numberMask) {
         resultText(context, formatNumber(*number, *numberMask));
-    else
-        resultText(context, formatDate(wallClock(number->toDouble()), *dateMask));
+        return;
+    }
+    // A day count beyond any calendar (a corrupt value, or a number that is no date) has no
+    // date to write: its month would index no name.
+    const double dayCount = number->toDouble();
+    const QDateTime date = std::isfinite(dayCount) ? wallClock(dayCount) : QDateTime();
+    if (!date.date().isValid()) {
+        resultError(context, QStringLiteral("TO_CHAR: o valor '%1' não é uma data válida")
+                                 .arg(shown(argv[0])));
+        return;
+    }
+    resultText(context, formatDate(date, *dateMask));
 }
 
 enum class DateUnit { Day, Month, Year, Hour, Minute };

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <cmath>
 #include <ctime>
 #include <gtest/gtest.h>
 
@@ -34,6 +35,19 @@ TEST(DayCount, RoundsToTheMillisecond)
     EXPECT_EQ(fromDayCount(46372.999999999), QDateTime(QDate(2026, 12, 17), QTime(0, 0)));
     const QDateTime withSeconds(QDate(2026, 12, 16), QTime(9, 41, 27));
     EXPECT_EQ(fromDayCount(toDayCount(withSeconds)), withSeconds);
+}
+
+// A count too large for milliseconds in 64 bits, or NaN, once wrapped round to a date some
+// 290 million years away (with the wrong sign) or to none at all; it is no date.
+TEST(DayCount, CountsBeyondAnyCalendarHaveNoDate)
+{
+    for (const double count : {1e12, -1e12, 1e300, std::nan(""), HUGE_VAL}) {
+        SCOPED_TRACE(count);
+        EXPECT_FALSE(korva::db::dayCountDate(count).isValid());
+        EXPECT_FALSE(korva::db::dayCountTime(count).isValid());
+        EXPECT_FALSE(fromDayCount(count).isValid());
+    }
+    EXPECT_EQ(korva::db::dayCountDate(-693593), QDate(1, 1, 1));
 }
 
 // The local time of a day count follows the workstation's zone through its daylight-saving

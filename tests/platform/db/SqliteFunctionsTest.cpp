@@ -207,6 +207,17 @@ TEST_F(SqliteFunctionsTest, ToCharWithDateMask)
     });
 }
 
+// A number far beyond any calendar under a date mask: no date to write (the month name was
+// read from before its table).
+TEST_F(SqliteFunctionsTest, ToCharRefusesADayCountWithoutDate)
+{
+    checkErrors({
+        {"KORVA_TO_CHAR(1e12, 'DD-MON-YYYY')",
+         "TO_CHAR: o valor '1000000000000' não é uma data válida"},
+        {"KORVA_TO_CHAR(-1e12, 'MON')", "TO_CHAR: o valor '-1000000000000' não é uma data válida"},
+    });
+}
+
 TEST_F(SqliteFunctionsTest, ToCharWithNumberMask)
 {
     check({
