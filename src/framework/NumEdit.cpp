@@ -152,20 +152,11 @@ void TNumEdit::keyPressEvent(QKeyEvent *event)
 {
     clickSelect_ = ClickSelect::Off;
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if (modifiers & Qt::AltModifier) {
-        // A character with Alt (AltGr is Ctrl+Alt on some systems, or a mnemonic no button
-        // took) is typed through the filter; QLineEdit would insert it, letter or symbol.
-        const QString typed = event->text();
-        if (!typesText(typed)) {
-            QLineEdit::keyPressEvent(event);
-            return;
-        }
-        for (const QChar c : typed)
-            typeChar(c);
-        event->accept();
-        return;
-    }
-    if (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) {
+    // A character with Alt (AltGr is Ctrl+Alt on some systems, or a mnemonic no button took)
+    // goes through the filter below like any typed one; QLineEdit would insert it, letter or
+    // symbol.
+    const bool alt = modifiers & Qt::AltModifier;
+    if (!alt && (modifiers & (Qt::ControlModifier | Qt::MetaModifier))) {
         const int key = event->key();
         if (key == Qt::Key_C || key == Qt::Key_V || key == Qt::Key_X || event->text().isEmpty()) {
             QLineEdit::keyPressEvent(event); // clipboard, and caret moves such as Ctrl+Left
@@ -175,7 +166,7 @@ void TNumEdit::keyPressEvent(QKeyEvent *event)
         }
         return;
     }
-    if (event->key() == Qt::Key_Backspace) {
+    if (event->key() == Qt::Key_Backspace && !alt) {
         typeChar(backspaceChar);
         event->accept();
         return;
