@@ -40,9 +40,9 @@ using framework::sideButton;
 using Bindings = QList<QPair<QString, QVariant>>;
 
 // Runs `sql` with its parameters bound by name and gives the open result.
-std::unique_ptr<db::Query> openSelect(const QString &sql, const Bindings &params);
+std::unique_ptr<db::Query> openSelect(const QString &sql, const Bindings &params = {});
 // The first column of the first row, null without rows.
-QVariant selectValue(const QString &sql, const Bindings &params);
+QVariant selectValue(const QString &sql, const Bindings &params = {});
 
 // Shows `text` with one OK button.
 void tell(const QString &text, ui::MsgDlgType type);

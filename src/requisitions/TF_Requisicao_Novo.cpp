@@ -9,6 +9,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Messages.h"
+#include "requisitions/RequisitionParts.h"
 #include "requisitions/TF_Requisicao_NovoStatements.h"
 #include "requisitions/TF_Requisicao_Novo_DetalheStatements.h"
 #include "requisitions/TF_Requisicao_Novo_Detalhe.h"
@@ -23,16 +24,6 @@ namespace korva::requisitions {
 namespace sql = requisicao_sql;
 
 namespace {
-
-QVariant readOne(const QString &statement, const QVariantMap &params = {})
-{
-    db::Query query(db::DataBaseName);
-    query.setSql(statement);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        query.paramByName(it.key()).setValue(it.value());
-    query.Open();
-    return query.isEmpty() ? QVariant() : query.field(0).value();
-}
 
 void information(const QString &text)
 {
@@ -325,7 +316,7 @@ void TF_Requisicao_Novo::formShow()
     Q_Requisicao->Open();
     DBGrid1->setColumnHidden(6, !employeesVariant());
 
-    const bool workflow = readOne(sql::workflowTriggers(2054)).toInt() > 0;
+    const bool workflow = selectValue(sql::workflowTriggers(2054)).toInt() > 0;
     sbAprovar->setVisible(!workflow);
     const bool cancels =
         Q_Empresa->isOpen() && !Q_Empresa->isEmpty()
@@ -508,7 +499,7 @@ void TF_Requisicao_Novo::B_NovoClick(QObject *sender)
     if (!Q_Requisicao->isOpen() || Q_Requisicao->isEmpty())
         return;
     const QVariant attended =
-        readOne(sql::storedAttended(),
+        selectValue(sql::storedAttended(),
                 {{QStringLiteral("empresa"), currentCompany()},
                  {QStringLiteral("ano"), Q_Requisicao->fieldByName(QStringLiteral("ANO_REQUISICAO")).value()},
                  {QStringLiteral("requisicao"),
@@ -538,7 +529,7 @@ void TF_Requisicao_Novo::B_ExcluiClick()
         return error(QStringLiteral("ATENÇÃO: Não é permitido excluir uma Requisição que já "
                                     "foi Atendida! "));
     const QVariant items =
-        readOne(sql::hasItems(),
+        selectValue(sql::hasItems(),
                 {{QStringLiteral("ANO"), Q_Requisicao->fieldByName(QStringLiteral("ANO_REQUISICAO")).value()},
                  {QStringLiteral("NUMERO"),
                   Q_Requisicao->fieldByName(QStringLiteral("NUMERO_REQUISICAO")).value()}});
@@ -599,7 +590,7 @@ void TF_Requisicao_Novo::Q_RequisicaoNewRecord(db::Query &query)
 
     double preferred = 0;
     try {
-        preferred = readOne(sql::preferredMovementType()).toDouble();
+        preferred = selectValue(sql::preferredMovementType()).toDouble();
     } catch (...) {
         preferred = 0; // a missing preference table or row counts as none
     }
@@ -607,7 +598,7 @@ void TF_Requisicao_Novo::Q_RequisicaoNewRecord(db::Query &query)
     if (company.toDouble() == 0)
         company = EmpresaAtual();
     const QVariant companyDefault =
-        readOne(sql::defaultMovementType(), {{QStringLiteral("codigo_empresa"), company}});
+        selectValue(sql::defaultMovementType(), {{QStringLiteral("codigo_empresa"), company}});
     const QVariant type = preferred != 0 ? QVariant(preferred) : companyDefault;
     set("CODIGO_TIPO_MOVIMENTACAO", type);
     {
@@ -638,7 +629,7 @@ void TF_Requisicao_Novo::Q_RequisicaoBeforePost(db::Query &query)
     if (!inserting && field("CODIGO_ALMOXARIFADO_DESTINO").value()
                           != field("CODIGO_ALMOXARIFADO_DESTINO").oldValue()) {
         const QVariant items =
-            readOne(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_REQUISICAO WHERE "
+            selectValue(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_REQUISICAO WHERE "
                                    "ANO_REQUISICAO = :ANO AND NUMERO_REQUISICAO = :NUMERO"),
                     {{QStringLiteral("ANO"), field("ANO_REQUISICAO").value()},
                      {QStringLiteral("NUMERO"), field("NUMERO_REQUISICAO").value()}});
@@ -664,7 +655,7 @@ void TF_Requisicao_Novo::Q_RequisicaoBeforePost(db::Query &query)
     }
     if (inserting && field("CODIGO_FUNCIONARIO").asFloat() == 0)
         field("CODIGO_FUNCIONARIO")
-            .setValue(readOne(QStringLiteral("SELECT CODIGO_FUNCIONARIO FROM KORVA_RH.FUNCIONARIO "
+            .setValue(selectValue(QStringLiteral("SELECT CODIGO_FUNCIONARIO FROM KORVA_RH.FUNCIONARIO "
                                              "WHERE USERNAME = :USERNAME"),
                               {{QStringLiteral("USERNAME"), userName_}}));
     // A company the user may not work for is never offered; without one nothing is stored.
@@ -704,7 +695,7 @@ void TF_Requisicao_Novo::Q_RequisicaoBeforePost(db::Query &query)
         field("DESC_OS_FROTAS").clear();
     } else {
         if (field("ORDEM_SERVICO").asString() == QLatin1String("I")) {
-            const QVariant order = readOne(
+            const QVariant order = selectValue(
                 QStringLiteral("SELECT SEQUENCIAL_ORDEM_SERVICO FROM KORVA_MAN.ORDEM_SERVICO "
                                "WHERE NUMERO_ORDEM_SERVICO = :NUMERO AND CODIGO_EMPRESA = "
                                ":EMPRESA"),
@@ -728,7 +719,7 @@ void TF_Requisicao_Novo::Q_RequisicaoBeforePost(db::Query &query)
             ui::abortAction();
         }
         field("SEQUENCIAL_ORDEM_SERVICO")
-            .setValue(readOne(QStringLiteral("SELECT SEQUENCIAL_ORDEM_SERVICO FROM "
+            .setValue(selectValue(QStringLiteral("SELECT SEQUENCIAL_ORDEM_SERVICO FROM "
                                              "KORVA_MAN.ORDEM_SERVICO WHERE "
                                              "NUMERO_ORDEM_SERVICO = :NUMERO"),
                               {{QStringLiteral("NUMERO"),

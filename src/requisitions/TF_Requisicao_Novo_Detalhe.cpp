@@ -35,44 +35,9 @@ namespace sql = requisicao_detalhe_sql;
 
 namespace {
 
-bool editing(const db::Query &query)
-{
-    return query.state() == db::DatasetState::Edit || query.state() == db::DatasetState::Insert;
-}
-
 void error(const QString &text)
 {
     ui::MessageDlg(text, ui::MsgDlgType::Error, ui::MsgDlgButton::Ok);
-}
-
-QVariant readOne(const QString &statement, const QVariantMap &params)
-{
-    db::Query query(db::DataBaseName);
-    query.setSql(statement);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        query.paramByName(it.key()).setValue(it.value());
-    query.Open();
-    return query.isEmpty() ? QVariant() : query.field(0).value();
-}
-
-ui::DBEdit *boundEdit(QWidget *parent, const char *name, ui::DataSource &source,
-                      const char *field)
-{
-    auto *edit = new ui::DBEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setDataSource(&source);
-    edit->setDataField(QString::fromUtf8(field));
-    return edit;
-}
-
-// A description beside a code: shown, never typed.
-void displayOnly(ui::DBEdit *edit)
-{
-    edit->setReadOnly(true);
-    edit->setFocusPolicy(Qt::NoFocus);
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    edit->setPalette(palette);
 }
 
 } // namespace
@@ -137,7 +102,7 @@ void TF_Requisicao_Novo_Detalhe::buildHeader()
         }
         if (description) {
             description->setParent(owner);
-            displayOnly(description);
+            makeDisplayOnly(description);
             at->addWidget(description, r, 3);
         }
         at->setColumnStretch(3, 1);
@@ -150,7 +115,7 @@ void TF_Requisicao_Novo_Detalhe::buildHeader()
     };
 
     DBText1 = boundEdit(fields, "DBText1", header, "Requisição");
-    displayOnly(DBText1);
+    makeDisplayOnly(DBText1);
     QFont bold = DBText1->font();
     bold.setBold(true);
     DBText1->setFont(bold);
@@ -384,7 +349,7 @@ void TF_Requisicao_Novo_Detalhe::search(ui::DBEdit *edit, const QString &stateme
     dialog->WordSearch = wordSearch;
     const QVariant chosen = dialog->Open();
     db::Query &header = *list_.Q_Requisicao;
-    if (chosen.isNull() || !editing(header))
+    if (chosen.isNull() || !isEditing(&header))
         return;
     header.fieldByName(QString::fromUtf8(field)).setValue(chosen);
     (this->*exit)();
@@ -440,7 +405,7 @@ void TF_Requisicao_Novo_Detalhe::DBEdit2Exit()
     const auto rule = [&type](const char *column) {
         return type.isEmpty() ? QVariant() : type.fieldByName(QString::fromLatin1(column)).value();
     };
-    const bool typing = editing(header);
+    const bool typing = isEditing(&header);
     const auto copy = [&](const char *field, const char *column) {
         if (typing)
             header.fieldByName(QString::fromLatin1(field)).setValue(rule(column));
@@ -497,7 +462,7 @@ void TF_Requisicao_Novo_Detalhe::DBEdit2Exit()
 void TF_Requisicao_Novo_Detalhe::DBEdtAlmoxOrigemExit()
 {
     db::Query &header = *list_.Q_Requisicao;
-    if (!editing(header))
+    if (!isEditing(&header))
         return;
     const QVariant code = header.fieldByName(QStringLiteral("CODIGO_ALMOXARIFADO_ORIGEM")).value();
     const QVariant name = code.isNull() ? QVariant()
@@ -516,7 +481,7 @@ void TF_Requisicao_Novo_Detalhe::DBEdtAlmoxOrigemExit()
 void TF_Requisicao_Novo_Detalhe::DBEdit3Exit()
 {
     db::Query &header = *list_.Q_Requisicao;
-    if (!editing(header))
+    if (!isEditing(&header))
         return;
     const QVariant code = header.fieldByName(QStringLiteral("CODIGO_ALMOXARIFADO_DESTINO")).value();
     if (code.toDouble() == 0)
@@ -536,7 +501,7 @@ void TF_Requisicao_Novo_Detalhe::DBEdit3Exit()
 void TF_Requisicao_Novo_Detalhe::DBEdit4Exit()
 {
     db::Query &header = *list_.Q_Requisicao;
-    if (!editing(header))
+    if (!isEditing(&header))
         return;
     const QVariant number = header.fieldByName(QStringLiteral("NUM_OS_MANUTENCAO_INDUSTRIAL")).value();
     db::Field description = header.fieldByName(QStringLiteral("DESC_OS_MANUTENCAO_INDUSTRIAL"));
@@ -560,7 +525,7 @@ void TF_Requisicao_Novo_Detalhe::DBEdit4Exit()
 void TF_Requisicao_Novo_Detalhe::DBEdit5Exit()
 {
     db::Query &header = *list_.Q_Requisicao;
-    if (!editing(header))
+    if (!isEditing(&header))
         return;
     const QVariant order = header.fieldByName(QStringLiteral("SEQUENCIAL_ORDEM_SERVICO")).value();
     db::Query fleet(db::DataBaseName);
@@ -578,7 +543,7 @@ void TF_Requisicao_Novo_Detalhe::DBEdit5Exit()
 void TF_Requisicao_Novo_Detalhe::DBEdit6Exit()
 {
     db::Query &header = *list_.Q_Requisicao;
-    if (!editing(header))
+    if (!isEditing(&header))
         return;
     const QVariant code = header.fieldByName(QStringLiteral("CODIGO_CLIENTE")).value();
     header.fieldByName(QStringLiteral("RAZAO_SOCIAL_CLIENTE"))
@@ -591,7 +556,7 @@ void TF_Requisicao_Novo_Detalhe::DBEdit6Exit()
 void TF_Requisicao_Novo_Detalhe::edtBemExit()
 {
     db::Query &header = *list_.Q_Requisicao;
-    if (!editing(header))
+    if (!isEditing(&header))
         return;
     const QVariant code = header.fieldByName(QStringLiteral("CODIGO_BEM")).value();
     const auto clear = [&header] {
@@ -682,7 +647,7 @@ void TF_Requisicao_Novo_Detalhe::onShow(QObject *sender)
     TF_DetailGrid2::onShow(sender);
     db::Query &header = *list_.Q_Requisicao;
     showEmployee();
-    if (editing(header))
+    if (isEditing(&header))
         header.fieldByName(QStringLiteral("Requisição"))
             .setValue(header.fieldByName(QStringLiteral("ANO_REQUISICAO")).asString()
                       + QStringLiteral(" / ")
@@ -704,7 +669,7 @@ void TF_Requisicao_Novo_Detalhe::onShow(QObject *sender)
         b_pesquisaOrdemServicoManutencaoIndustrial->setEnabled(false);
     }
     // Where an approval workflow runs on the database, items are approved there instead.
-    SpeedButton2->setVisible(readOne(requisicao_sql::workflowTriggers(2055), {}).toInt() < 1);
+    SpeedButton2->setVisible(selectValue(requisicao_sql::workflowTriggers(2055), {}).toInt() < 1);
     disableUnavailable();
 }
 
@@ -752,7 +717,7 @@ void TF_Requisicao_Novo_Detalhe::formActivate()
         }
         if (!isNewHeader()) {
             const QVariant right =
-                readOne(sql::deletionRight(),
+                selectValue(sql::deletionRight(),
                         {{QStringLiteral("p_username"), list_.userName().toUpper()}});
             const bool open = list_.attendedText() != QLatin1String("Sim") || right.toInt() != 0;
             for (QWidget *control : {static_cast<QWidget *>(DBDateEdit1),
@@ -766,7 +731,7 @@ void TF_Requisicao_Novo_Detalhe::formActivate()
         }
     }
     const QVariant approvedItem =
-        readOne(sql::approvedItem(),
+        selectValue(sql::approvedItem(),
                 {{QStringLiteral("ANO_REQUISICAO"), header.fieldByName(QStringLiteral("ANO_REQUISICAO")).value()},
                  {QStringLiteral("NUMERO_REQUISICAO"),
                   header.fieldByName(QStringLiteral("NUMERO_REQUISICAO")).value()}});
@@ -804,7 +769,7 @@ void TF_Requisicao_Novo_Detalhe::dropEmptyHeader()
     openItems();
     // Counted in the table itself: the grid's query may leave out an incomplete item.
     const QVariant stored =
-        readOne(requisicao_sql::hasItems(),
+        selectValue(requisicao_sql::hasItems(),
                 {{QStringLiteral("ANO"), header.fieldByName(QStringLiteral("ANO_REQUISICAO")).value()},
                  {QStringLiteral("NUMERO"),
                   header.fieldByName(QStringLiteral("NUMERO_REQUISICAO")).value()}});
@@ -817,11 +782,11 @@ void TF_Requisicao_Novo_Detalhe::dropEmptyHeader()
             header.cancelUpdates();
             return;
         }
-        if (editing(header))
+        if (isEditing(&header))
             header.cancel();
         // An attended requisition is never deleted by closing its window.
         const QVariant attended =
-            readOne(requisicao_sql::storedAttended(),
+            selectValue(requisicao_sql::storedAttended(),
                     {{QStringLiteral("empresa"), header.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value()},
                      {QStringLiteral("ano"), header.fieldByName(QStringLiteral("ANO_REQUISICAO")).value()},
                      {QStringLiteral("requisicao"),
@@ -862,7 +827,7 @@ void TF_Requisicao_Novo_Detalhe::SpeedButton3Click()
         return error(QStringLiteral("Não é possível adicionar novo item pois essa requisição "
                                     "pode estar aprovada ou atendida!"));
     db::Query &header = *list_.Q_Requisicao;
-    if (editing(header)) {
+    if (isEditing(&header)) {
         MainTable = &header;
         Grava();
         header.edit();
@@ -884,7 +849,7 @@ std::unique_ptr<TF_Item_Requisicao_Novo2> TF_Requisicao_Novo_Detalhe::itemWindow
     item->destinationPanelVisible = [this] { return !PnlAlmoxaridadoDestino->isHidden(); };
     item->AtualizaFuncionario = [this](const QVariant &employee) {
         db::Query &header = *list_.Q_Requisicao;
-        if (!editing(header))
+        if (!isEditing(&header))
             header.edit();
         // No employee comes when the item shows no employee field: the header keeps its own.
         if (employee.isValid())
@@ -936,7 +901,7 @@ int TF_Requisicao_Novo_Detalhe::groupRight(sql::GroupRight right)
     family.Open();
     if (family.isEmpty())
         return 0;
-    return readOne(sql::groupRight(right),
+    return selectValue(sql::groupRight(right),
                    {{QStringLiteral("grupo"), family.fieldByName(QStringLiteral("codigo_grupo")).value()},
                     {QStringLiteral("familia"), family.fieldByName(QStringLiteral("codigo_familia")).value()},
                     {QStringLiteral("usuario"), list_.userName()}})
@@ -1033,7 +998,7 @@ void TF_Requisicao_Novo_Detalhe::SpeedButton2Click()
         throw;
     }
     // The item stays approved even when the header then refuses its save.
-    if (!editing(header))
+    if (!isEditing(&header))
         header.edit();
     header.fieldByName(QStringLiteral("AUTORIZANTE")).setValue(list_.userName().toUpper());
     storeNow(header);
