@@ -13,6 +13,7 @@
 #include "platform/ui/Messages.h"
 #include "requisitions/RequisitionParts.h"
 #include "requisitions/TF_Consulta_Estoque.h"
+#include "requisitions/TF_Imprime_Requisicao.h"
 #include "requisitions/TF_Item_Requisicao_Novo2.h"
 #include "requisitions/TF_Requisicao_Novo.h"
 #include "requisitions/TF_Requisicao_NovoStatements.h"
@@ -204,11 +205,8 @@ void TF_Requisicao_Novo_Detalhe::buildHeader()
     grid->setColumnStretch(3, 1);
     contentLayout()->addWidget(fields);
 
-    // The printed requisition is another screen's; until it comes the command says so.
     B_Print = addButton(QStringLiteral("B_Print"), QStringLiteral("&Imprime"),
-                        QStringLiteral("A impressão da requisição ainda não está disponível "
-                                       "neste módulo."),
-                        QStyle::SP_FileDialogListView);
+                        QStringLiteral("Imprime Documento"), QStyle::SP_FileDialogListView);
     B_Print->setEnabled(false);
 }
 
@@ -329,6 +327,7 @@ void TF_Requisicao_Novo_Detalhe::connectHandlers()
     connect(Exclui1, &QAction::triggered, this, [this] { ui::guarded(this, [this] { SpeedButton5Click(); }); });
     ui::onClick(SpeedButton2, [this] { SpeedButton2Click(); });
     ui::onClick(b_estoque, [this] { b_estoqueClick(); });
+    ui::onClick(B_Print, [this] { B_PrintClick(); });
     DBGrid1->onDblClick = [this] { b_estoqueClick(); };
 
     // Entering edit shows the panels of the stored movement type.
@@ -670,13 +669,21 @@ void TF_Requisicao_Novo_Detalhe::onShow(QObject *sender)
     }
     // Where an approval workflow runs on the database, items are approved there instead.
     SpeedButton2->setVisible(selectValue(requisicao_sql::workflowTriggers(2055), {}).toInt() < 1);
-    disableUnavailable();
+    enablePrint();
 }
 
-void TF_Requisicao_Novo_Detalhe::disableUnavailable()
+void TF_Requisicao_Novo_Detalhe::enablePrint()
 {
-    // The printed requisition is a report of its own, still to come.
-    B_Print->setEnabled(false);
+    // Printing changes nothing: any stored requisition prints, approved or attended too; a new
+    // one has nothing stored to print yet.
+    db::Query &header = *list_.Q_Requisicao;
+    B_Print->setEnabled(header.isOpen() && !header.isEmpty() && !isNewHeader());
+}
+
+void TF_Requisicao_Novo_Detalhe::B_PrintClick()
+{
+    TF_Imprime_Requisicao report(*Q_Item_Requisicao, *list_.Q_Requisicao);
+    report.preview(this, list_.employeesVariant());
 }
 
 void TF_Requisicao_Novo_Detalhe::b_estoqueClick()
@@ -741,12 +748,12 @@ void TF_Requisicao_Novo_Detalhe::formActivate()
         SpeedButton5->setEnabled(list_.excluirRequisicao() == 1);
         b_estoque->setEnabled(false);
     }
-    disableUnavailable();
+    enablePrint();
 }
 
 void TF_Requisicao_Novo_Detalhe::enableForAttended()
 {
-    disableUnavailable();
+    enablePrint();
     B_Sair->setEnabled(true);
     SpeedButton5->setEnabled(true);
 }
@@ -759,6 +766,7 @@ void TF_Requisicao_Novo_Detalhe::Novo()
     setPanel(PnlOrdemServicoManutencaoIndustrial, false);
     setPanel(pnlBem, false);
     setPanel(pnlDocumentoIntegracao, false);
+    enablePrint(); // everything was switched on, print too, but nothing is stored yet
 }
 
 void TF_Requisicao_Novo_Detalhe::dropEmptyHeader()

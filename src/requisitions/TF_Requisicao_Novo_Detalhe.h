@@ -101,6 +101,8 @@ public:
     void SpeedButton2Click();
     // The stock query on the current item's material (also the grid's double click).
     void b_estoqueClick();
+    // The printed requisition in the preview window; nothing without items.
+    void B_PrintClick();
 
     // An attended requisition opened for viewing keeps print, leave and item delete.
     void enableForAttended();
@@ -125,7 +127,7 @@ private:
     bool approved() const;
     bool isNewHeader() const;
     void setPanel(QWidget *panel, bool on);
-    void disableUnavailable();
+    void enablePrint();
     // A new item window for one action, with what the record supplies to it.
     std::unique_ptr<TF_Item_Requisicao_Novo2> itemWindow();
     // The connected user's right over the current item's material group (0 without a row).
