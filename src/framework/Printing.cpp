@@ -21,7 +21,9 @@ public:
         QPrinter printer(QPrinter::HighResolution);
         printer.setDocName(layout.title);
         printer.setFullPage(true); // the report keeps its own margins
-        if (QPrinterInfo::availablePrinters().isEmpty())
+        // The print dialog also prints to a PDF file: only a print straight to the default
+        // printer needs an installed one.
+        if (!askUser && QPrinterInfo::availablePrinters().isEmpty())
             throw std::runtime_error("Nenhuma impressora está instalada nesta estação.");
         int from = 0;
         int to = 0;

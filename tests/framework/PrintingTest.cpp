@@ -1,5 +1,6 @@
 #include "FormFixture.h"
 #include "framework/NumEdit.h"
+#include "framework/Printing.h"
 #include "framework/TF_EntryGrid.h"
 #include "framework/TF_Preview.h"
 #include "framework/TF_Print_Form.h"
@@ -389,6 +390,38 @@ TEST_F(Printing, PrintBaseGuardsItsButtons)
     EXPECT_EQ(dialogs.texts(), QStringList{"Impressora desligada"});
     form.B_Imprime->click();
     EXPECT_EQ(runs, 3);
+}
+
+// The print dialog of a preview saves the report as a PDF file, also on a workstation without
+// printers.
+TEST_F(Printing, PrintDialogSavesTheReportAsAPdfFile)
+{
+    framework::TF_Relatorio_Default report;
+    report.QRLabel1().text = QStringLiteral("Relatório em arquivo");
+    const report::Layout pages = report.layout();
+    const QString pdf = dir.file(QStringLiteral("salvo.pdf"));
+    std::unique_ptr<framework::PrinterService> capture =
+        framework::installPrinterService(nullptr); // the workstation's own printing
+    modal.then([&](QDialog &dialog) {
+        auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+        ASSERT_TRUE(printers && file) << "not the print dialog: " << dialog.objectName().toStdString();
+        const int toFile = printers->findText(QStringLiteral("Print to File (PDF)"));
+        ASSERT_GE(toFile, 0);
+        printers->setCurrentIndex(toFile);
+        file->setText(pdf);
+        dialog.accept();
+    });
+    bool done = false;
+    try {
+        done = framework::printReport(pages, nullptr, true);
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << e.what();
+    }
+    framework::installPrinterService(std::move(capture));
+    EXPECT_TRUE(done);
+    EXPECT_EQ(modal.shown(), QStringList{"PrintDialog1"});
+    expectInOrder(test::pdfText(pdf), {"Relatório em arquivo", "Emissão:"});
 }
 
 TEST_F(Printing, ExportWritesThePdfAndAsksBeforeReplacingAFile)
