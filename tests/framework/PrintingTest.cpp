@@ -405,7 +405,8 @@ TEST_F(Printing, PrintDialogSavesTheReportAsAPdfFile)
     modal.then([&](QDialog &dialog) {
         auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
         auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
-        ASSERT_TRUE(printers && file) << "not the print dialog: " << dialog.objectName().toStdString();
+        ASSERT_TRUE(printers && file)
+            << "not the print dialog: " << dialog.objectName().toStdString();
         const int toFile = printers->findText(QStringLiteral("Print to File (PDF)"));
         ASSERT_GE(toFile, 0);
         printers->setCurrentIndex(toFile);

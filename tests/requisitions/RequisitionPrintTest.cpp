@@ -44,18 +44,18 @@ QString lineWith(const QString &text, const QStringList &tokens)
     QStringList parts;
     for (const QString &t : tokens)
         parts << QRegularExpression::escape(t);
-    const QRegularExpression pattern(QStringLiteral("(^|\\s)") + parts.join(QStringLiteral("\\s+"))
-                                     + QStringLiteral("(\\s|$)"));
+    const QRegularExpression pattern(
+        QStringLiteral("(^|\\s)") + parts.join(QStringLiteral("\\s+")) + QStringLiteral("(\\s|$)"));
     for (const QString &line : text.split(u'\n'))
         if (pattern.match(line).hasMatch())
             return line;
     return {};
 }
 
-#define EXPECT_LINE(text, ...)                                                                 \
-    EXPECT_FALSE(lineWith((text), QStringList{__VA_ARGS__}).isEmpty())                        \
-        << "no line with: " << QStringList{__VA_ARGS__}.join(QStringLiteral(" ")).toStdString() \
-        << "\nin:\n"                                                                           \
+#define EXPECT_LINE(text, ...)                                                                     \
+    EXPECT_FALSE(lineWith((text), QStringList{__VA_ARGS__}).isEmpty())                             \
+        << "no line with: " << QStringList{__VA_ARGS__}.join(QStringLiteral(" ")).toStdString()    \
+        << "\nin:\n"                                                                               \
         << (text).toStdString()
 
 class PrintFixture : public RequisitionFixture
@@ -177,12 +177,13 @@ TEST_F(RequisitionPrintTest, PrintsTheRequisitionWithOneLinePerItemAndTheirCount
     prepare('A', true);
     execute(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET NOME = 'SELO MECANICO DUPLO PARA BOMBA "
                            "CENTRIFUGA DE ALTA PRESSAO' WHERE CODIGO_MATERIAL = 7003"));
-    addItem(7001, 150, "CX", 1500);         // ten to a box
+    addItem(7001, 150, "CX", 1500); // ten to a box
     addItem(7002, 1234.5678, "KG", 1234.5678);
     addItem(7003, 0.25, "PC", 0.25);
-    const double bearingCost = value(QStringLiteral(
-        "SELECT KORVA_MAT.CUSTO_MEDIO(7001, TO_DATE('2026-03-09', 'YYYY-MM-DD'), 1) FROM DUAL"))
-                                   .toDouble();
+    const double bearingCost =
+        value(QStringLiteral("SELECT KORVA_MAT.CUSTO_MEDIO(7001, TO_DATE('2026-03-09', "
+                             "'YYYY-MM-DD'), 1) FROM DUAL"))
+            .toDouble();
     ASSERT_DOUBLE_EQ(bearingCost, 370.0 / 14); // stockrooms 1 and 2 of company 1
 
     std::optional<QString> pdf;
@@ -200,11 +201,10 @@ TEST_F(RequisitionPrintTest, PrintsTheRequisitionWithOneLinePerItemAndTheirCount
     EXPECT_LINE(text, QStringLiteral("Data :"), QStringLiteral("09/03/2026"),
                 QStringLiteral("Solicitante :"), QStringLiteral("ANA PAULA SOUZA"),
                 QStringLiteral("Atendida :"), QStringLiteral("Não"));
-    EXPECT_LINE(text, QStringLiteral("Código"), QStringLiteral("Material"),
-                QStringLiteral("Obj. Custo"), QStringLiteral("Almox."),
-                QStringLiteral("Quantidade"), QStringLiteral("Un."),
-                QStringLiteral("Quantidade Principal"), QStringLiteral("Un."),
-                QStringLiteral("Valor"));
+    EXPECT_LINE(
+        text, QStringLiteral("Código"), QStringLiteral("Material"), QStringLiteral("Obj. Custo"),
+        QStringLiteral("Almox."), QStringLiteral("Quantidade"), QStringLiteral("Un."),
+        QStringLiteral("Quantidade Principal"), QStringLiteral("Un."), QStringLiteral("Valor"));
     // 1 500 × 370/14 = 39 642.857…; 1 234.5678 KG × 10.00; 0.25 × 40.00.
     EXPECT_LINE(text, QStringLiteral("7001"), QStringLiteral("ROLAMENTO 6205"),
                 QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("150,000"),
@@ -314,8 +314,8 @@ TEST_P(RequisitionPrintBackendsTest, TheEmployeesVariantPrintsTheEmployeesName)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, RequisitionPrintBackendsTest,
-                         ::testing::ValuesIn(allBackends()), BackendName());
+INSTANTIATE_TEST_SUITE_P(Backends, RequisitionPrintBackendsTest, ::testing::ValuesIn(allBackends()),
+                         BackendName());
 
 } // namespace
 } // namespace korva::test
