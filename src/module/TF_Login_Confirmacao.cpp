@@ -204,9 +204,20 @@ void TF_Login_Confirmacao::formActivate()
 
 void TF_Login_Confirmacao::formClose()
 {
-    // The second session lasts only for the check.
+    // The second session lasts only for the check; a password typed and not sent goes too.
     Database_Login.close();
     wipeParams(Database_Login);
+    QString typed = takePassword();
+    wipe(typed);
+}
+
+QString TF_Login_Confirmacao::takePassword()
+{
+    // The edit lets go of its text first, so that the copy returned is the only one left to
+    // overwrite; setText also drops the edit's undo history, which holds the typed keys.
+    QString password = Senha->text();
+    Senha->setText(QString());
+    return password;
 }
 
 void TF_Login_Confirmacao::UsuarioExit()
@@ -238,10 +249,7 @@ void TF_Login_Confirmacao::B_OKClick()
 {
     UsuarioExit();
     const QString user = Usuario->text().trimmed();
-    // The edit lets go of the password first, so that this copy is the only one left to
-    // overwrite; setText also drops the edit's undo history, which holds the typed keys.
-    QString password = Senha->text();
-    Senha->setText(QString());
+    QString password = takePassword();
     bool accepted = false;
     {
         ui::HourglassCursor hourglass;

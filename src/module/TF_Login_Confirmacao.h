@@ -50,6 +50,8 @@ protected:
 private:
     // Opens Database_Login as `user`; true when the database accepted the pair. Never throws.
     bool connectAs(const QString &user, const QString &password);
+    // Empties Senha and returns what it held, for the caller to overwrite.
+    QString takePassword();
     void UsuarioExit();
 
     bool userFilled_ = false;

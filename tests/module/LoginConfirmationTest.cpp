@@ -29,6 +29,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
+
+// Readable texts in the failure messages.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 using namespace korva;
 using module::TF_Login_Confirmacao;
@@ -345,6 +352,7 @@ TEST_P(LoginConfirmationTest, EscInEitherEditOrCancelaClosesUnconfirmed)
         EXPECT_EQ(result, ui::mrCancel);
         EXPECT_FALSE(form.conectou);
         EXPECT_EQ(form.current_user, QString());
+        EXPECT_EQ(form.Senha->text(), QString()) << "the unsent password is not kept either";
         EXPECT_FALSE(second.connected);
         EXPECT_EQ(dialogs.texts(), QStringList());
     }
