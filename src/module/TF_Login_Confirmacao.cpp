@@ -108,8 +108,7 @@ QStringList loginParams(const QStringList &main, const QString &server, const QS
             key.compare(passwordKey, Qt::CaseInsensitive) != 0)
             lines << line;
     }
-    lines << serverKey + u'=' + server << userKey + u'=' + user
-          << passwordKey + u'=' + password;
+    lines << serverKey + u'=' + server << userKey + u'=' + user << passwordKey + u'=' + password;
     return lines;
 }
 
@@ -149,9 +148,8 @@ TF_Login_Confirmacao::TF_Login_Confirmacao(QWidget *parent)
     Senha->setObjectName(QStringLiteral("Senha"));
     Senha->setEchoMode(QLineEdit::Password);
     Senha->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // '*'
-    Senha->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData |
-                               Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase |
-                               Qt::ImhPreferLowercase);
+    Senha->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
+                               Qt::ImhNoAutoUppercase | Qt::ImhPreferLowercase);
     Senha->setValidator(new LetterCase(false, Senha));
     Label2 = new QLabel(QStringLiteral("Usuário"), clientArea());
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -278,10 +276,9 @@ bool TF_Login_Confirmacao::connectAs(const QString &user, const QString &passwor
         const db::Database &main = db::Database::byName(Query1.databaseName());
         // A file database's users are checked at every login of the connection, this one too.
         suite::registerSqliteSuite();
-        Database_Login.setParams(
-            loginParams(main.params(),
-                        serverNameOf(QSqlDatabase::database(main.connectionName(), false)), user,
-                        password));
+        Database_Login.setParams(loginParams(
+            main.params(), serverNameOf(QSqlDatabase::database(main.connectionName(), false)), user,
+            password));
         Database_Login.open();
         connected = Database_Login.isConnected();
     } catch (const std::exception &) {

@@ -31,7 +31,7 @@ public:
     QLineEdit *Usuario = nullptr; // shown in upper case
     QLineEdit *Senha = nullptr;   // masked, typed in lower case
 
-    db::Query Query1;           // on Data_Base, only to reach the main connection
+    db::Query Query1;            // on Data_Base, only to reach the main connection
     db::Database Database_Login; // "Database_Senha", connected only for the check
 
     bool conectou = false;

@@ -1,6 +1,7 @@
 // The small dialog base: its two commands close it with their results through a real modal
 // loop, and Enter moves on everywhere but in a memo.
 #include "framework/TFilter.h"
+
 #include "platform/ui/ModalResult.h"
 
 #include <QApplication>

@@ -24,9 +24,8 @@
 #include <QTest>
 #include <QUuid>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -75,7 +74,7 @@ private:
 struct SecondSession
 {
     bool connected = false;
-    QString user;        // USER as that connection sees it
+    QString user;         // USER as that connection sees it
     int serverLogins = 0; // PostgreSQL: the server's sessions logged in as the user
 };
 
@@ -142,7 +141,8 @@ protected:
 
     // The window shown modally as a caller shows it; `drive` acts on it once it is active.
     // Returns the modal result.
-    int confirm(TF_Login_Confirmacao &form, const std::function<void(TF_Login_Confirmacao &)> &drive)
+    int confirm(TF_Login_Confirmacao &form,
+                const std::function<void(TF_Login_Confirmacao &)> &drive)
     {
         modal.then([&](QDialog &) {
             activate(form);
@@ -193,7 +193,8 @@ protected:
     // passwords in lower case, as the window types them.
     static QString uniqueUser()
     {
-        return QStringLiteral("CONF") + QUuid::createUuid().toString(QUuid::Id128).left(10).toUpper();
+        return QStringLiteral("CONF") +
+               QUuid::createUuid().toString(QUuid::Id128).left(10).toUpper();
     }
     static QString uniquePassword()
     {
@@ -332,12 +333,19 @@ TEST_P(LoginConfirmationTest, EscInEitherEditOrCancelaClosesUnconfirmed)
         const char *what;
         std::function<void(TF_Login_Confirmacao &)> leave;
     } cases[] = {
-        {"Esc in Usuario", [](TF_Login_Confirmacao &w) {
+        {"Esc in Usuario",
+         [](TF_Login_Confirmacao &w) {
              w.Usuario->setFocus();
              QTest::keyClick(w.Usuario, Qt::Key_Escape);
          }},
-        {"Esc in Senha", [](TF_Login_Confirmacao &w) { QTest::keyClick(w.Senha, Qt::Key_Escape); }},
-        {"Cancela", [](TF_Login_Confirmacao &w) { w.B_Cancela->click(); }},
+        {"Esc in Senha",
+         [](TF_Login_Confirmacao &w) {
+             QTest::keyClick(w.Senha, Qt::Key_Escape);
+         }},
+        {"Cancela",
+         [](TF_Login_Confirmacao &w) {
+             w.B_Cancela->click();
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -395,8 +403,8 @@ TEST_P(LoginConfirmationTest, ThePasswordIsKeptNowhere)
         EXPECT_FALSE(form.current_user.contains(password));
         EXPECT_FALSE(QApplication::clipboard()->text().contains(password));
         if (!onPostgres()) {
-            for (const QString &suffix : {QString(), QStringLiteral("-wal"),
-                                          QStringLiteral("-journal")}) {
+            for (const QString &suffix :
+                 {QString(), QStringLiteral("-wal"), QStringLiteral("-journal")}) {
                 QFile file(scratch.name() + suffix);
                 if (!file.open(QIODevice::ReadOnly))
                     continue;
@@ -417,14 +425,12 @@ TEST_P(LoginConfirmationTest, ThePasswordIsKeptNowhere)
 // false without such a window, without an employee row, and when the right is not given.
 TEST_P(LoginConfirmationTest, PermiteClienteDevRomaneioReadsTheTypedUsersEmployee)
 {
-    asOwner(
-        QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, "
-                       "CODIGO_EMPRESA, PERMITE_CLIENTE_DEV_ROMANEIO) VALUES "
-                       "(10, 'ANA PAULA SOUZA', 'ANA', 1, 1)"));
-    asOwner(
-        QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, "
-                       "CODIGO_EMPRESA, PERMITE_CLIENTE_DEV_ROMANEIO) VALUES "
-                       "(11, 'CARLOS MENDES', 'CARLOS', 1, 0)"));
+    asOwner(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, "
+                           "CODIGO_EMPRESA, PERMITE_CLIENTE_DEV_ROMANEIO) VALUES "
+                           "(10, 'ANA PAULA SOUZA', 'ANA', 1, 1)"));
+    asOwner(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, "
+                           "CODIGO_EMPRESA, PERMITE_CLIENTE_DEV_ROMANEIO) VALUES "
+                           "(11, 'CARLOS MENDES', 'CARLOS', 1, 0)"));
     EXPECT_FALSE(module::permiteClienteDevRomaneio()) << "no confirmation window";
 
     const struct

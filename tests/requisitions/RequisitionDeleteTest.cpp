@@ -100,17 +100,24 @@ TEST_P(RequisitionDeleteTest, DeletingWaitsForTheConfirmationTheSiteAsksFor)
         bool kept;
     } cases[] = {
         {"not asked for", 0, nullptr, {question}, false},
-        {"cancelled", 1,
+        {"cancelled",
+         1,
          [](TF_Login_Confirmacao &w) { QTest::keyClick(w.Senha, Qt::Key_Escape); },
-         {question}, true},
-        {"a wrong password, then cancelled", 1,
+         {question},
+         true},
+        {"a wrong password, then cancelled",
+         1,
          [&](TF_Login_Confirmacao &w) {
              typePair(w, QStringLiteral("errada"));
              w.B_Cancela->click();
          },
-         {question, refused}, true},
-        {"confirmed by another user", 1,
-         [&](TF_Login_Confirmacao &w) { typePair(w, secret); }, {question}, false},
+         {question, refused},
+         true},
+        {"confirmed by another user",
+         1,
+         [&](TF_Login_Confirmacao &w) { typePair(w, secret); },
+         {question},
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
