@@ -7,6 +7,7 @@
 #include "module/Session.h"
 #include "module/TF_Login_Confirmacao.h"
 #include "platform/db/Database.h"
+#include "platform/db/PostgresBackend.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Messages.h"
@@ -303,6 +304,37 @@ TEST_P(LoginConfirmationTest, ARefusedPairShowsOneMessageAndKeepsTheWindowForAno
         EXPECT_EQ(form.current_user, user);
         EXPECT_EQ(dialogs.messages().size(), 1U);
         EXPECT_EQ(secondConnections(), QStringList());
+    }
+}
+
+// A database that will not have the login reads the same: the file gone from its folder (the
+// main connection keeps working on it), or the server's role locked.
+TEST_P(LoginConfirmationTest, ADatabaseRefusingTheLoginReadsTheSameMessage)
+{
+    const QString moved = scratch.name() + QStringLiteral(".movido");
+    if (onPostgres()) {
+        const auto owner = scratch.connect({}, QStringLiteral("LoginOwner"));
+        db::postgresExec(suite::postgresHandle(owner->database()),
+                         QStringLiteral("ALTER ROLE %1 NOLOGIN").arg(user.toLower()));
+    } else {
+        ASSERT_TRUE(QFile::rename(scratch.name(), moved));
+    }
+
+    TF_Login_Confirmacao form;
+    const int result = confirm(form, [&](TF_Login_Confirmacao &w) {
+        typeInto(w.Senha, secret);
+        QTest::keyClick(w.Senha, Qt::Key_Return);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), w.Senha);
+        w.B_Cancela->click();
+    });
+    EXPECT_EQ(result, ui::mrCancel);
+    EXPECT_FALSE(form.conectou);
+    EXPECT_EQ(dialogs.texts(), QStringList{refused});
+    EXPECT_EQ(secondConnections(), QStringList());
+    EXPECT_EQ(host->value(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.EMPRESA")).toInt(), 1);
+    if (!onPostgres()) {
+        EXPECT_TRUE(QFile::rename(moved, scratch.name()));
     }
 }
 
