@@ -3,6 +3,7 @@
 #include "framework/U_KORVA_Controles.h"
 #include "framework/TF_PesquisaGlobal.h"
 #include "module/Session.h"
+#include "module/TF_Login_Confirmacao.h"
 #include "module/U_KORVA.h"
 #include "module/WorkstationClock.h"
 #include "platform/db/Database.h"
@@ -18,6 +19,8 @@
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QSignalBlocker>
+
+#include <memory>
 
 namespace korva::requisitions {
 
@@ -540,12 +543,8 @@ void TF_Requisicao_Novo::B_ExcluiClick()
                        ui::MsgDlgButton::Yes | ui::MsgDlgButton::No)
         != ui::mrYes)
         return;
-    if (ValorConfiguracao(QStringLiteral("UTILIZA_REQUISICAO")).toInt() == 1) {
-        // The second-user confirmation belongs to the approval screens still to come.
-        information(QStringLiteral("A confirmação por senha ainda não está disponível neste "
-                                   "módulo."));
+    if (!confirmaSenhaSeExigida())
         return;
-    }
     if (D == QLatin1String("Não") && excluirRequisicao() == 0) {
         db::Query users(db::DataBaseName);
         users.setSql(sql::userAndSubordinates());
@@ -569,6 +568,16 @@ void TF_Requisicao_Novo::B_ExcluiClick()
     }
     Q_Requisicao->commitUpdates();
     localiza();
+}
+
+bool TF_Requisicao_Novo::confirmaSenhaSeExigida()
+{
+    if (ValorConfiguracao(QStringLiteral("UTILIZA_REQUISICAO")).toInt() != 1)
+        return true;
+    // Released however the action ends: the typed user name lasts only for this action.
+    const auto confirmation = std::make_unique<module::TF_Login_Confirmacao>(this);
+    confirmation->ShowModal();
+    return confirmation->conectou;
 }
 
 // ---- the header row --------------------------------------------------------------------

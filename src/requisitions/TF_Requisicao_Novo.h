@@ -78,6 +78,10 @@ public:
     QVariant currentCompany() const;
     // The enabling after every move in the list.
     void enableCommands();
+    // The user name and password confirmation that deleting and approving need when the
+    // configuration asks for it (UTILIZA_REQUISICAO 1): false when it was cancelled, and the
+    // action ends quietly; true when it is not asked for or was confirmed.
+    bool confirmaSenhaSeExigida();
 
 protected:
     void B_NovoClick() override { B_NovoClick(B_Novo); }
