@@ -79,6 +79,17 @@ public:
     // The enabling after every move in the list.
     void enableCommands();
 
+    // The second user's confirmation that UTILIZA_REQUISICAO asks for before a deletion or an
+    // approval; false ends the action quietly.
+    bool confirmaSenhaSeExigida();
+    // Whether the current requisition's requester is the connected user or one of his
+    // subordinates; tells the user when it is not.
+    bool pertenceAoFuncionario();
+    // The approval window on the current requisition, in view mode ("C&onsultar") or for the
+    // connected user to approve ("A&provar").
+    void sbConsultarClick();
+    void sbAprovarClick();
+
 protected:
     void B_NovoClick() override { B_NovoClick(B_Novo); }
     void B_AlteraClick() override { B_NovoClick(B_Altera); }
@@ -94,6 +105,8 @@ private:
     void setListParameters(int attended, int cancelled, int expired);
     int readAttendedFlag() const;
     int permiteAlterar(bool requireAttended);
+    // "C&onsultar" and "A&provar" while the list has rows.
+    void enableApproval();
 
     void Q_RequisicaoNewRecord(db::Query &query);
     void Q_RequisicaoBeforePost(db::Query &query);
