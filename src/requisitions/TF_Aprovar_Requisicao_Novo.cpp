@@ -253,12 +253,12 @@ void TF_Aprovar_Requisicao_Novo::buildGrid()
     };
     const Column columns[] = {
         {"CODIGO_MATERIAL", "Material", 9, false},
-        {"Nome Material", "Nome", 30, false},
-        {"QUANTIDADE_REQUISITADA", "Qtd. Requisitada", 15, true},
+        {"Nome Material", "Nome", 28, false},
+        {"QUANTIDADE_REQUISITADA", "Qtd. Requisitada", 14, true},
         {"CODIGO_UNIDADE_MEDIDA", "Unid.", 6, false},
-        {"QUANTIDADE_APROVADA", "Qtd. Aprovada", 15, true},
+        {"QUANTIDADE_APROVADA", "Qtd. Aprovada", 14, true},
         {"CODIGO_OBJETO_CUSTO", "Obj. Custo", 10, false},
-        {"Descrição Objeto Custo", "Descrição Objeto Custo", 26, false},
+        {"Descrição Objeto Custo", "Descrição Objeto Custo", 20, false},
     };
     for (const Column &c : columns) {
         ui::GridColumn &column = DBGrid1->addColumn(QString::fromUtf8(c.field),

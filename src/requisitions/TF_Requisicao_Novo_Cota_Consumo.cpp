@@ -3,10 +3,12 @@
 #include "platform/db/Database.h"
 #include "platform/ui/FormatFloat.h"
 #include "platform/ui/Grids.h"
+#include "requisitions/RequisitionParts.h"
 #include "requisitions/TF_Requisicao_Novo_Cota_ConsumoStatements.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QLabel>
 
 #include <utility>
 
@@ -32,6 +34,10 @@ TF_Requisicao_Novo_Cota_Consumo::TF_Requisicao_Novo_Cota_Consumo(QWidget *parent
     }
     DS_Detalhes.setObjectName(QStringLiteral("DS_Detalhes"));
 
+    lblFiltro = new QLabel(clientArea());
+    lblFiltro->setObjectName(QStringLiteral("lblFiltro"));
+    contentLayout()->addWidget(lblFiltro);
+
     DBGrid1 = new ui::DBGrid(clientArea());
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setReadOnly(true);
@@ -52,13 +58,13 @@ TF_Requisicao_Novo_Cota_Consumo::TF_Requisicao_Novo_Cota_Consumo(QWidget *parent
         return value.isNull() ? QString()
                               : ui::FormatFloat(QStringLiteral("##,##0.00"), value.toDouble());
     });
-    DBGrid1->addColumn(QStringLiteral("SOLICITANTE"), QStringLiteral("Solicitante"), digit * 22);
+    DBGrid1->addColumn(QStringLiteral("SOLICITANTE"), QStringLiteral("Solicitante"), digit * 20);
     DBGrid1->addColumn(QStringLiteral("DATA"), QStringLiteral("Data Requisição"), digit * 14)
         .setDisplayText(day);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setDataSource(&DS_Detalhes);
     contentLayout()->addWidget(DBGrid1, 1);
-    resize(640, 360);
+    resize(720, 380);
 }
 
 void TF_Requisicao_Novo_Cota_Consumo::mostra(Figure figure, const QVariant &company,
@@ -83,6 +89,12 @@ void TF_Requisicao_Novo_Cota_Consumo::mostra(Figure figure, const QVariant &comp
     if (figure == Figure::Consumido)
         query.paramByName(QStringLiteral("ano")).setValue(year);
     query.Open();
+    const QString day = QStringLiteral("dd/MM/yyyy");
+    lblFiltro->setText(QStringLiteral("%1 — Material: %2   Objeto de Custo: %3   Período: %4 a %5")
+                           .arg(figure == Figure::Consumido ? QStringLiteral("Consumido")
+                                                            : QStringLiteral("Não Retirado"),
+                                shortNumber(material), shortNumber(costObject),
+                                first.toString(day), after.addDays(-1).toString(day)));
     DS_Detalhes.setDataset(&query);
 }
 

@@ -6,6 +6,8 @@
 
 #include <QVariant>
 
+class QLabel;
+
 namespace korva::ui {
 class DBGrid;
 }
@@ -27,6 +29,7 @@ public:
     db::Query Q_NaoRetirado;
     db::Query Q_Consumido;
     ui::DataSource DS_Detalhes;
+    QLabel *lblFiltro = nullptr; // which figure, material, cost object and period
     ui::DBGrid *DBGrid1 = nullptr;
 
     // Reads the figure's requisitions from the first day of month `firstMonth` to the last day

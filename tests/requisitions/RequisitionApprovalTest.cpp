@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -325,6 +326,16 @@ TEST_P(RequisitionApprovalTest, ApprovingAllChecksEveryQuotaAndTheUsersGroups)
                                   == green,
                               !c.stored.value(row).endsWith(QLatin1String(":0")));
             }
+            if (c.stored.size() == 3)
+                saveWindowShot(w, QStringLiteral("F_Aprovar_Requisicao_Novo_Aprovados"));
+            // The views split the items by what was stored.
+            const auto waiting = c.stored.filter(QRegularExpression(QStringLiteral(":0$"))).size();
+            w.RadioButton1->click();
+            EXPECT_EQ(w.Q_Item_Requisicao.recordCount(), waiting);
+            w.RadioButton2->click();
+            EXPECT_EQ(w.Q_Item_Requisicao.recordCount(), c.stored.size() - waiting);
+            w.RadioButton3->click();
+            EXPECT_EQ(w.Q_Item_Requisicao.recordCount(), c.stored.size());
         }));
         EXPECT_EQ(approvedItems(), c.stored);
         EXPECT_EQ(headerMark(), c.mark);
@@ -377,6 +388,10 @@ TEST_P(RequisitionApprovalTest, ViewModeAndAttendedRequisitionsApproveNothing)
     dialogs.clear();
     list.sbAprovar->click();
     EXPECT_EQ(dialogs.texts(), QStringList{notOwn});
+    // Without rows in the list neither command is offered.
+    list.CheckNAtendidas->setChecked(false);
+    EXPECT_FALSE(list.sbAprovar->isEnabled());
+    EXPECT_FALSE(list.sbConsultar->isEnabled());
     EXPECT_TRUE(modal.shown().filter(QStringLiteral("F_Aprovar_Requisicao_Novo")).size() == 2)
         << modal.shown().join(u' ').toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
@@ -477,6 +492,15 @@ TEST_P(RequisitionApprovalTest, QuotaDetailsCoverThePeriodOfTheQuotasKind)
                     ASSERT_TRUE(details);
                     EXPECT_EQ(details->windowTitle(), QStringLiteral("Detalhes Cota Consumo"));
                     shown = listed(*details, consumed);
+                    const QDate month = QDate::fromString(QLatin1String(c.date), Qt::ISODate);
+                    EXPECT_TRUE(details->lblFiltro->text().endsWith(
+                        QStringLiteral("Período: %1 a %2")
+                            .arg(QDate(2026, c.firstMonth, 1).toString(QStringLiteral("dd/MM/yyyy")),
+                                 QDate(2026, month.month(), 1)
+                                     .addMonths(1)
+                                     .addDays(-1)
+                                     .toString(QStringLiteral("dd/MM/yyyy")))))
+                        << details->lblFiltro->text().toStdString();
                     if (std::string(c.kind) == "T")
                         saveWindowShot(*details, consumed ? QStringLiteral("F_Requisicao_Novo_Cota_Consumo")
                                                           : QStringLiteral("F_Requisicao_Novo_Cota_Consumo_NaoRetirado"));
