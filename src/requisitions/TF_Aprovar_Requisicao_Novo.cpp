@@ -13,8 +13,8 @@
 #include "requisitions/TF_Aprovar_Requisicao_NovoStatements.h"
 #include "requisitions/TF_Item_Requisicao_Novo2Statements.h"
 #include "requisitions/TF_Requisicao_Novo.h"
-#include "requisitions/TF_Requisicao_NovoStatements.h"
 #include "requisitions/TF_Requisicao_Novo_DetalheStatements.h"
+#include "requisitions/TF_Requisicao_NovoStatements.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -22,7 +22,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
@@ -54,7 +53,8 @@ void information(const QString &text)
 
 QString quantityText(const QVariant &value)
 {
-    return value.isNull() ? QString() : ui::FormatFloat(QStringLiteral(",0.00000"), value.toDouble());
+    return value.isNull() ? QString()
+                          : ui::FormatFloat(QStringLiteral(",0.00000"), value.toDouble());
 }
 
 // A quota figure that opens the requisitions behind it: blue, underlined, under a hand.
@@ -118,7 +118,8 @@ public:
             field < 0 ? 0 : items_.value(index.row(), field).toDouble());
     }
 
-    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
+    void setModelData(QWidget *editor, QAbstractItemModel *,
+                      const QModelIndex &index) const override
     {
         const double typed = static_cast<QDoubleSpinBox *>(editor)->value();
         ui::guarded(editor, [&] {
@@ -151,20 +152,24 @@ TF_Aprovar_Requisicao_Novo::TF_Aprovar_Requisicao_Novo(TF_Requisicao_Novo &list,
     UpdateSQL1.insertSql = sql::insertItem();
     UpdateSQL1.deleteSql = sql::deleteItem();
     Q_Item_Requisicao.setUpdateObject(&UpdateSQL1);
-    Q_Item_Requisicao.afterScroll = [this](db::Query &) { AtivaCota(); };
-    Q_Item_Requisicao.beforePost = [this](db::Query &query) { Q_Item_RequisicaoBeforePost(query); };
+    Q_Item_Requisicao.afterScroll = [this](db::Query &) {
+        AtivaCota();
+    };
+    Q_Item_Requisicao.beforePost = [this](db::Query &query) {
+        Q_Item_RequisicaoBeforePost(query);
+    };
     DS_Item_Requisicao.setObjectName(QStringLiteral("DS_Item_Requisicao"));
     Q_CotaConsumo.setObjectName(QStringLiteral("Q_CotaConsumo"));
     Q_CotaConsumo.setSql(item_requisicao_sql::consumptionQuota(1482));
 
     b_aprovar = addButton(QStringLiteral("b_aprovar"), QStringLiteral("&Aprovar"),
                           QStringLiteral("Aprovar item requisição"), QStyle::SP_DialogApplyButton);
-    b_nao_aprovar = addButton(QStringLiteral("b_nao_aprovar"), QStringLiteral("&Não Aprovar"),
-                              QStringLiteral("Cancela os itens aprovados"),
-                              QStyle::SP_DialogCancelButton);
-    b_aprovar_todas = addButton(QStringLiteral("b_aprovar_todas"), QStringLiteral("Ap&rovar Todos"),
-                                QStringLiteral("Aprovar todos os itens"),
-                                QStyle::SP_DialogYesButton);
+    b_nao_aprovar =
+        addButton(QStringLiteral("b_nao_aprovar"), QStringLiteral("&Não Aprovar"),
+                  QStringLiteral("Cancela os itens aprovados"), QStyle::SP_DialogCancelButton);
+    b_aprovar_todas =
+        addButton(QStringLiteral("b_aprovar_todas"), QStringLiteral("Ap&rovar Todos"),
+                  QStringLiteral("Aprovar todos os itens"), QStyle::SP_DialogYesButton);
     ui::onClick(b_aprovar, [this] { b_aprovarClick(); });
     ui::onClick(b_nao_aprovar, [this] { b_nao_aprovarClick(); });
     ui::onClick(b_aprovar_todas, [this] { b_aprovar_todasClick(); });
@@ -224,8 +229,9 @@ void TF_Aprovar_Requisicao_Novo::buildHeader()
     RadioButton1 = new QRadioButton(QStringLiteral("Aguardando aprovação / Não aprovadas"), view);
     RadioButton2 = new QRadioButton(QStringLiteral("Aprovadas"), view);
     RadioButton3->setChecked(true);
-    const std::pair<const char *, QRadioButton *> radios[] = {
-        {"RadioButton3", RadioButton3}, {"RadioButton1", RadioButton1}, {"RadioButton2", RadioButton2}};
+    const std::pair<const char *, QRadioButton *> radios[] = {{"RadioButton3", RadioButton3},
+                                                              {"RadioButton1", RadioButton1},
+                                                              {"RadioButton2", RadioButton2}};
     for (const auto &[name, radio] : radios) {
         radio->setObjectName(QString::fromLatin1(name));
         line->addWidget(radio);
@@ -295,10 +301,11 @@ void TF_Aprovar_Requisicao_Novo::buildQuotaBox()
     using Figure = TF_Requisicao_Novo_Cota_Consumo::Figure;
     lblCota = new QLabel(GroupBox1);
     lblCota->setObjectName(QStringLiteral("lblCota"));
-    lblNaoRetirado = new FigureLink(QStringLiteral("lblNaoRetirado"),
-                                    [this] { mostraDetalhes(Figure::NaoRetirado); }, GroupBox1);
-    lblConsumido = new FigureLink(QStringLiteral("lblConsumido"),
-                                  [this] { mostraDetalhes(Figure::Consumido); }, GroupBox1);
+    lblNaoRetirado = new FigureLink(
+        QStringLiteral("lblNaoRetirado"), [this] { mostraDetalhes(Figure::NaoRetirado); },
+        GroupBox1);
+    lblConsumido = new FigureLink(
+        QStringLiteral("lblConsumido"), [this] { mostraDetalhes(Figure::Consumido); }, GroupBox1);
     lblSaldo = new QLabel(GroupBox1);
     lblSaldo->setObjectName(QStringLiteral("lblSaldo"));
     QPalette red = lblSaldo->palette();
@@ -353,13 +360,11 @@ void TF_Aprovar_Requisicao_Novo::formShow()
     mes = headerValue("DATA").toDateTime().date().month();
     mes_inicial = mes;
     mes_final = mes;
-    GroupBox1->setTitle(QStringLiteral("Cota Consumo %1/%2")
-                            .arg(mes, 2, 10, QLatin1Char('0'))
-                            .arg(ano));
-    AtivaQuery();
+    GroupBox1->setTitle(
+        QStringLiteral("Cota Consumo %1/%2").arg(mes, 2, 10, QLatin1Char('0')).arg(ano));
     DBGrid1->setReadOnly(consulta != 0);
     DBGrid1->column(approvedColumn)->setReadOnly(consulta != 0);
-    enableButtons();
+    AtivaQuery();
 }
 
 void TF_Aprovar_Requisicao_Novo::formActivate()
@@ -379,8 +384,7 @@ void TF_Aprovar_Requisicao_Novo::enableButtons()
                               {{QStringLiteral("empresa"), headerValue("CODIGO_EMPRESA")},
                                {QStringLiteral("ano"), headerValue("ANO_REQUISICAO")},
                                {QStringLiteral("requisicao"), headerValue("NUMERO_REQUISICAO")}})
-                      .toInt()
-                  != 1;
+                      .toInt() != 1;
     for (ui::SpeedButton *button : {b_aprovar, b_nao_aprovar, b_aprovar_todas})
         button->setEnabled(enabled);
 }
@@ -413,30 +417,32 @@ void TF_Aprovar_Requisicao_Novo::AtivaCota()
         return;
     }
     Q_CotaConsumo.close();
-    Q_CotaConsumo.paramByName(QStringLiteral("codigo_empresa")).setValue(headerValue("CODIGO_EMPRESA"));
+    Q_CotaConsumo.paramByName(QStringLiteral("codigo_empresa"))
+        .setValue(headerValue("CODIGO_EMPRESA"));
     Q_CotaConsumo.paramByName(QStringLiteral("ano")).setValue(ano);
     Q_CotaConsumo.paramByName(QStringLiteral("codigo_objeto_custo"))
         .setValue(itemValue("CODIGO_OBJETO_CUSTO"));
-    Q_CotaConsumo.paramByName(QStringLiteral("codigo_material")).setValue(itemValue("CODIGO_MATERIAL"));
+    Q_CotaConsumo.paramByName(QStringLiteral("codigo_material"))
+        .setValue(itemValue("CODIGO_MATERIAL"));
     Q_CotaConsumo.paramByName(QStringLiteral("mes")).setValue(mes);
     Q_CotaConsumo.Open();
     const bool quota = !Q_CotaConsumo.isEmpty();
     if (quota)
         atualiza_meses(mes, Q_CotaConsumo.fieldByName(QStringLiteral("TIPO_COTA")).asString());
     const auto put = [&](QLabel *label, const char *field) {
-        label->setText(quota ? ui::FormatFloat(QStringLiteral("##,##0.00"),
-                                               Q_CotaConsumo.fieldByName(QString::fromLatin1(field))
-                                                   .asFloat())
-                             : QString());
+        label->setText(
+            quota ? ui::FormatFloat(QStringLiteral("##,##0.00"),
+                                    Q_CotaConsumo.fieldByName(QString::fromLatin1(field)).asFloat())
+                  : QString());
     };
     put(lblCota, "COTA");
     put(lblNaoRetirado, "REQUISITADO");
     put(lblConsumido, "CONSUMIDO");
     put(lblSaldo, "SALDO");
-    lblObjetoCusto->setText(Q_Item_Requisicao.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).asString()
-                            + QStringLiteral(" - ")
-                            + Q_Item_Requisicao.fieldByName(QStringLiteral("Descrição Objeto Custo"))
-                                  .asString());
+    lblObjetoCusto->setText(
+        Q_Item_Requisicao.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).asString() +
+        QStringLiteral(" - ") +
+        Q_Item_Requisicao.fieldByName(QStringLiteral("Descrição Objeto Custo")).asString());
     GroupBox1->setVisible(true);
 }
 
@@ -459,7 +465,7 @@ void TF_Aprovar_Requisicao_Novo::atualiza_meses(int month, const QString &tipo_c
 void TF_Aprovar_Requisicao_Novo::mostraDetalhes(TF_Requisicao_Novo_Cota_Consumo::Figure figure)
 {
     QLabel *shown = figure == TF_Requisicao_Novo_Cota_Consumo::Figure::Consumido ? lblConsumido
-                                                                                  : lblNaoRetirado;
+                                                                                 : lblNaoRetirado;
     if (shown->text().isEmpty() || !hasCurrentItem())
         return;
     auto details = std::make_unique<TF_Requisicao_Novo_Cota_Consumo>(this);
@@ -477,15 +483,18 @@ bool TF_Aprovar_Requisicao_Novo::mayApprove(const QVariant &grupo, const QVarian
                        {{QStringLiteral("grupo"), grupo.toLongLong()},
                         {QStringLiteral("familia"), familia.toLongLong()},
                         {QStringLiteral("usuario"), nome_usuario}})
-               .toDouble()
-           == 1;
+               .toDouble() == 1;
 }
 
 QuotaItem TF_Aprovar_Requisicao_Novo::quotaItem(const QVariant &costObject,
                                                 const QVariant &material) const
 {
-    return {headerValue("CODIGO_EMPRESA"), ano,          mes,
-            costObject,                    material,     headerValue("ANO_REQUISICAO"),
+    return {headerValue("CODIGO_EMPRESA"),
+            ano,
+            mes,
+            costObject,
+            material,
+            headerValue("ANO_REQUISICAO"),
             headerValue("NUMERO_REQUISICAO")};
 }
 
@@ -516,7 +525,8 @@ void TF_Aprovar_Requisicao_Novo::registraAutorizante()
     db::Query update(db::DataBaseName);
     update.setSql(sql::registraAutorizante());
     update.paramByName(QStringLiteral("usuario")).setValue(list_.userName().toUpper());
-    update.paramByName(QStringLiteral("numero")).setValue(headerValue("NUMERO_REQUISICAO").toLongLong());
+    update.paramByName(QStringLiteral("numero"))
+        .setValue(headerValue("NUMERO_REQUISICAO").toLongLong());
     update.paramByName(QStringLiteral("ano")).setValue(headerValue("ANO_REQUISICAO").toLongLong());
     update.ExecSQL();
 }
@@ -532,7 +542,8 @@ void TF_Aprovar_Requisicao_Novo::b_aprovarClick()
     if (!hasCurrentItem())
         return;
     db::Query &items = Q_Item_Requisicao;
-    if (!mayApprove(itemValue("CODIGO_GRUPO").toLongLong(), itemValue("CODIGO_FAMILIA").toLongLong())) {
+    if (!mayApprove(itemValue("CODIGO_GRUPO").toLongLong(),
+                    itemValue("CODIGO_FAMILIA").toLongLong())) {
         error(noRight);
         return afterAction();
     }
@@ -561,7 +572,8 @@ void TF_Aprovar_Requisicao_Novo::b_nao_aprovarClick()
     if (!hasCurrentItem())
         return;
     db::Query &items = Q_Item_Requisicao;
-    if (!mayApprove(itemValue("CODIGO_GRUPO").toLongLong(), itemValue("CODIGO_FAMILIA").toLongLong())) {
+    if (!mayApprove(itemValue("CODIGO_GRUPO").toLongLong(),
+                    itemValue("CODIGO_FAMILIA").toLongLong())) {
         error(noRight);
         return afterAction();
     }
@@ -591,9 +603,10 @@ void TF_Aprovar_Requisicao_Novo::b_aprovar_todasClick()
     for (approvable->first(); !approvable->eof(); approvable->next()) {
         if (approvable->fieldByName(QStringLiteral("CONTROLA_COTA_CONSUMO")).asFloat() != 1)
             continue;
-        const QVariant material = approvable->fieldByName(QStringLiteral("CODIGO_MATERIAL")).value();
-        const std::optional<double> room = quotaRoom(
-            quotaItem(approvable->fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).value(), material));
+        const QVariant material =
+            approvable->fieldByName(QStringLiteral("CODIGO_MATERIAL")).value();
+        const std::optional<double> room = quotaRoom(quotaItem(
+            approvable->fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).value(), material));
         const QString which = QStringLiteral("Atenção! O material (") + shortNumber(material);
         if (!room)
             return error(which + QStringLiteral(") não possui cota para o Objeto de Custo "

@@ -47,9 +47,9 @@ public:
     ui::DataSource DS_Item_Requisicao;
     db::Query Q_CotaConsumo;
 
-    ui::DBEdit *DBText1 = nullptr; // "Requisição"
-    ui::DBEdit *DBText2 = nullptr; // "Data"
-    ui::DBEdit *DBText3 = nullptr; // "Solicitante"
+    ui::DBEdit *DBText1 = nullptr;        // "Requisição"
+    ui::DBEdit *DBText2 = nullptr;        // "Data"
+    ui::DBEdit *DBText3 = nullptr;        // "Solicitante"
     QRadioButton *RadioButton3 = nullptr; // "Todas"
     QRadioButton *RadioButton1 = nullptr; // "Aguardando aprovação / Não aprovadas"
     QRadioButton *RadioButton2 = nullptr; // "Aprovadas"

@@ -68,9 +68,8 @@ TF_Requisicao_Novo_Cota_Consumo::TF_Requisicao_Novo_Cota_Consumo(QWidget *parent
 }
 
 void TF_Requisicao_Novo_Cota_Consumo::mostra(Figure figure, const QVariant &company,
-                                             const QVariant &costObject,
-                                             const QVariant &material, int year, int firstMonth,
-                                             int lastMonth)
+                                             const QVariant &costObject, const QVariant &material,
+                                             int year, int firstMonth, int lastMonth)
 {
     db::Query &query = figure == Figure::Consumido ? Q_Consumido : Q_NaoRetirado;
     query.close();
@@ -93,8 +92,8 @@ void TF_Requisicao_Novo_Cota_Consumo::mostra(Figure figure, const QVariant &comp
     lblFiltro->setText(QStringLiteral("%1 — Material: %2   Objeto de Custo: %3   Período: %4 a %5")
                            .arg(figure == Figure::Consumido ? QStringLiteral("Consumido")
                                                             : QStringLiteral("Não Retirado"),
-                                shortNumber(material), shortNumber(costObject),
-                                first.toString(day), after.addDays(-1).toString(day)));
+                                shortNumber(material), shortNumber(costObject), first.toString(day),
+                                after.addDays(-1).toString(day)));
     DS_Detalhes.setDataset(&query);
 }
 

@@ -48,12 +48,12 @@ const QString noRight = QStringLiteral(
     "Operação não permitida. O usuário atual não possui permissão de modificar este produto !");
 const QString quotaReached = QStringLiteral(
     "Atençäo! Este material atingiu a cota de consumo para o Objeto de Custo informado! ");
-const QString noQuota = QStringLiteral(
-    "Atençäo! Este material não possui cota para o Objeto de Custo informado! ");
+const QString noQuota =
+    QStringLiteral("Atençäo! Este material não possui cota para o Objeto de Custo informado! ");
 const QString oneLeft = QStringLiteral(
     "Não foram aprovados 1 iten(s). Pois o usuário especificado não possui permissão !");
-const QString notOwn = QStringLiteral(
-    "Requisição não pertence a este funcionário ou a seu(s) subordinado(s) !");
+const QString notOwn =
+    QStringLiteral("Requisição não pertence a este funcionário ou a seu(s) subordinado(s) !");
 const QColor green(0, 128, 0);
 
 // DEMO approves groups (1,1) and (2,1); 7007 (group (1,2)) is outside his groups. 7002 is
@@ -193,7 +193,12 @@ TEST_P(RequisitionApprovalTest, ApprovingAndRejectingOneItem)
         // A rejection never takes the header's mark away.
         {"reject", {7001, 5, 5}, std::nullopt, true, {}, "7001:0", "A|CARLOS"},
         {"approve outside the groups", {7007, 5}, std::nullopt, false, {noRight}, "7007:0", "|"},
-        {"reject outside the groups", {7007, 5, 5}, std::nullopt, true, {noRight}, "7007:5",
+        {"reject outside the groups",
+         {7007, 5, 5},
+         std::nullopt,
+         true,
+         {noRight},
+         "7007:5",
          "A|CARLOS"},
     };
     for (const Case &c : cases) {
@@ -224,6 +229,30 @@ TEST_P(RequisitionApprovalTest, ApprovingAndRejectingOneItem)
         EXPECT_EQ(headerMark(), c.mark);
         EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     }
+}
+
+// A quantity typed for an item outside the user's groups is refused when the row is left: the
+// row stays, showing what it had, and the next approval writes only its own item.
+TEST_P(RequisitionApprovalTest, TypingForAnItemOutsideTheUsersGroupsIsDropped)
+{
+    prepare({{7001, 5}, {7007, 5}});
+    EXPECT_TRUE(openApproval(false, [&](TF_Aprovar_Requisicao_Novo &w) {
+        QAbstractItemModel *model = w.DBGrid1->model();
+        w.DBGrid1->setCurrentIndex(model->index(1, 4));
+        editCell<QDoubleSpinBox>(w.DBGrid1, 1, 4, [](QDoubleSpinBox &edit) { edit.setValue(3); });
+        w.DBGrid1->setCurrentIndex(model->index(0, 4));
+        EXPECT_EQ(dialogs.texts(), QStringList{noRight});
+        EXPECT_EQ(text(w.Q_Item_Requisicao, "CODIGO_MATERIAL"), QStringLiteral("7007"));
+        EXPECT_EQ(w.Q_Item_Requisicao.state(), db::DatasetState::Browse);
+        EXPECT_EQ(model->index(1, 4).data().toString(), model->index(0, 4).data().toString());
+        dialogs.clear();
+        w.DBGrid1->setCurrentIndex(model->index(0, 4));
+        EXPECT_EQ(text(w.Q_Item_Requisicao, "CODIGO_MATERIAL"), QStringLiteral("7001"));
+        w.b_aprovar->click();
+        EXPECT_EQ(dialogs.texts(), QStringList{approvedMessage});
+    }));
+    EXPECT_EQ(approvedItems(), (QStringList{QStringLiteral("7001:5"), QStringLiteral("7007:0")}));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
 // 7002 is under its quota: approving it is weighed against what the quota still allows it, its
@@ -292,12 +321,7 @@ TEST_P(RequisitionApprovalTest, ApprovingAllChecksEveryQuotaAndTheUsersGroups)
          {oneLeft},
          {"7001:5", "7002:2", "7007:0"},
          "|"},
-        {"beyond the quota",
-         {{7001, 5}, {7002, 3}},
-         false,
-         {stopped},
-         {"7001:0", "7002:0"},
-         "|"},
+        {"beyond the quota", {{7001, 5}, {7002, 3}}, false, {stopped}, {"7001:0", "7002:0"}, "|"},
         {"beyond the quota, not on view",
          {{7001, 5}, {7002, 3}},
          true,
@@ -322,8 +346,10 @@ TEST_P(RequisitionApprovalTest, ApprovingAllChecksEveryQuotaAndTheUsersGroups)
             EXPECT_EQ(dialogs.texts(), c.messages);
             if (!c.approvedView) {
                 for (int row = 0; row < w.Q_Item_Requisicao.recordCount(); ++row)
-                    EXPECT_EQ(w.DBGrid1->model()->index(row, 0).data(Qt::ForegroundRole).value<QColor>()
-                                  == green,
+                    EXPECT_EQ(w.DBGrid1->model()
+                                      ->index(row, 0)
+                                      .data(Qt::ForegroundRole)
+                                      .value<QColor>() == green,
                               !c.stored.value(row).endsWith(QLatin1String(":0")));
             }
             if (c.stored.size() == 3)
@@ -424,7 +450,7 @@ TEST_P(RequisitionApprovalTest, QuotaDetailsCoverThePeriodOfTheQuotasKind)
         const char *date; // of 2026/500
         int firstMonth;
         QString title;
-        QStringList consumed;    // number|year|day of the issue|quantity|requester
+        QStringList consumed;     // number|year|day of the issue|quantity|requester
         QStringList notWithdrawn; // number|year|quantity|requester
     };
     const auto figure = [](double value) {
@@ -440,14 +466,19 @@ TEST_P(RequisitionApprovalTest, QuotaDetailsCoverThePeriodOfTheQuotasKind)
         return QStringLiteral("%1|2026|%2|%3").arg(number).arg(figure(1), QLatin1String(requester));
     };
     const QStringList july{issue(502, "10/07/2026", "CARLOS")};
-    const QStringList firstHalf{issue(501, "15/01/2026", "JOSE"), issue(503, "20/06/2026", "MARTA")};
+    const QStringList firstHalf{issue(501, "15/01/2026", "JOSE"),
+                                issue(503, "20/06/2026", "MARTA")};
     const QStringList june{issue(503, "20/06/2026", "MARTA")};
     const QStringList heldFirstHalf{held(503, "MARTA"), held(500, "DEMO")};
     const QStringList heldJune{held(500, "DEMO")};
     const QStringList heldJuly{held(502, "CARLOS"), held(500, "DEMO")};
     const Case cases[] = {
-        {"T", "2026-09-15", 7, QStringLiteral("Cota Consumo 09/2026"),
-         {issue(502, "10/07/2026", "CARLOS"), issue(502, "05/09/2026", "CARLOS")}, heldJuly},
+        {"T",
+         "2026-09-15",
+         7,
+         QStringLiteral("Cota Consumo 09/2026"),
+         {issue(502, "10/07/2026", "CARLOS"), issue(502, "05/09/2026", "CARLOS")},
+         heldJuly},
         {"S", "2026-06-03", 1, QStringLiteral("Cota Consumo 06/2026"), firstHalf, heldFirstHalf},
         {"M", "2026-06-03", 6, QStringLiteral("Cota Consumo 06/2026"), june, heldJune},
         {"B", "2026-06-03", 5, QStringLiteral("Cota Consumo 06/2026"), june, heldJune},
@@ -474,7 +505,8 @@ TEST_P(RequisitionApprovalTest, QuotaDetailsCoverThePeriodOfTheQuotasKind)
         execute(QStringLiteral("DELETE FROM KORVA_MAT.ITEM_REQUISICAO WHERE NUMERO_REQUISICAO "
                                "= 500"));
         execute(QStringLiteral("UPDATE KORVA_MAT.COTA_CONSUMO SET TIPO_COTA = '%1', QUANTIDADE "
-                               "= 12").arg(QLatin1String(c.kind)));
+                               "= 12")
+                    .arg(QLatin1String(c.kind)));
         prepare({{7001, 2}, {7002, 1}}, QString::fromLatin1(c.date));
         EXPECT_TRUE(openApproval(false, [&](TF_Aprovar_Requisicao_Novo &w) {
             EXPECT_TRUE(w.GroupBox1->isHidden()); // 7001: no quota control
@@ -495,19 +527,23 @@ TEST_P(RequisitionApprovalTest, QuotaDetailsCoverThePeriodOfTheQuotasKind)
                     const QDate month = QDate::fromString(QLatin1String(c.date), Qt::ISODate);
                     EXPECT_TRUE(details->lblFiltro->text().endsWith(
                         QStringLiteral("Período: %1 a %2")
-                            .arg(QDate(2026, c.firstMonth, 1).toString(QStringLiteral("dd/MM/yyyy")),
-                                 QDate(2026, month.month(), 1)
-                                     .addMonths(1)
-                                     .addDays(-1)
-                                     .toString(QStringLiteral("dd/MM/yyyy")))))
+                            .arg(
+                                QDate(2026, c.firstMonth, 1).toString(QStringLiteral("dd/MM/yyyy")),
+                                QDate(2026, month.month(), 1)
+                                    .addMonths(1)
+                                    .addDays(-1)
+                                    .toString(QStringLiteral("dd/MM/yyyy")))))
                         << details->lblFiltro->text().toStdString();
                     if (std::string(c.kind) == "T")
-                        saveWindowShot(*details, consumed ? QStringLiteral("F_Requisicao_Novo_Cota_Consumo")
-                                                          : QStringLiteral("F_Requisicao_Novo_Cota_Consumo_NaoRetirado"));
+                        saveWindowShot(
+                            *details, consumed ? QStringLiteral("F_Requisicao_Novo_Cota_Consumo")
+                                               : QStringLiteral(
+                                                     "F_Requisicao_Novo_Cota_Consumo_NaoRetirado"));
                 });
                 QLabel *link = consumed ? w.lblConsumido : w.lblNaoRetirado;
                 QTest::mouseClick(link, Qt::LeftButton);
-                EXPECT_EQ(shown, consumed ? c.consumed : c.notWithdrawn) << (consumed ? "Consumido" : "Não Retirado");
+                EXPECT_EQ(shown, consumed ? c.consumed : c.notWithdrawn)
+                    << (consumed ? "Consumido" : "Não Retirado");
             }
             if (std::string(c.kind) == "T")
                 saveWindowShot(w, QStringLiteral("F_Aprovar_Requisicao_Novo"));
