@@ -46,23 +46,24 @@ void refuse(const QString &text, ui::MsgDlgType type, QWidget *field)
 std::optional<double> quotaRoom(const QuotaItem &item)
 {
     namespace sql = item_requisicao_sql;
-    const std::unique_ptr<db::Query> quota =
-        openSelect(sql::consumptionQuota(), {{QStringLiteral("mes"), item.mes},
-                                             {QStringLiteral("codigo_empresa"), item.company},
-                                             {QStringLiteral("ano"), item.ano},
-                                             {QStringLiteral("codigo_objeto_custo"), item.costObject},
-                                             {QStringLiteral("codigo_material"), item.material}});
+    const std::unique_ptr<db::Query> quota = openSelect(
+        sql::consumptionQuota(), {{QStringLiteral("mes"), item.mes},
+                                  {QStringLiteral("codigo_empresa"), item.company},
+                                  {QStringLiteral("ano"), item.ano},
+                                  {QStringLiteral("codigo_objeto_custo"), item.costObject},
+                                  {QStringLiteral("codigo_material"), item.material}});
     if (quota->isEmpty())
         return std::nullopt;
     double room = quota->fieldByName(QStringLiteral("SALDO")).asFloat();
     // A stored item already reserves its quantity, which the quota counts as not yet
     // withdrawn: without giving it back the item would be weighed against itself.
     if (!item.storedNumber.isNull())
-        room += selectValue(sql::ownQuotaReservation(), {{QStringLiteral("ano"), item.storedYear},
-                                                         {QStringLiteral("numero"), item.storedNumber},
-                                                         {QStringLiteral("material"), item.material},
-                                                         {QStringLiteral("objeto"), item.costObject}})
-                    .toDouble();
+        room +=
+            selectValue(sql::ownQuotaReservation(), {{QStringLiteral("ano"), item.storedYear},
+                                                     {QStringLiteral("numero"), item.storedNumber},
+                                                     {QStringLiteral("material"), item.material},
+                                                     {QStringLiteral("objeto"), item.costObject}})
+                .toDouble();
     return room;
 }
 

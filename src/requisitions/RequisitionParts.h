@@ -60,7 +60,7 @@ struct QuotaItem
     int mes = 0;
     QVariant costObject;
     QVariant material;
-    QVariant storedYear;   // null for an item not stored yet
+    QVariant storedYear; // null for an item not stored yet
     QVariant storedNumber;
 };
 
