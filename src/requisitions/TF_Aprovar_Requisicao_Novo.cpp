@@ -403,10 +403,10 @@ void TF_Aprovar_Requisicao_Novo::AtivaQuery()
         .setValue(headerValue("ANO_REQUISICAO"));
     Q_Item_Requisicao.paramByName(QStringLiteral("NUMERO_REQUISICAO"))
         .setValue(headerValue("NUMERO_REQUISICAO"));
+    // Opening and each move read the current item's quota (afterScroll).
     Q_Item_Requisicao.Open();
     if (!material.isNull())
         Q_Item_Requisicao.Locate(QStringLiteral("CODIGO_MATERIAL"), material, 0);
-    AtivaCota();
     enableButtons();
 }
 
