@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 class QGridLayout;
 class QLabel;
@@ -48,6 +49,28 @@ QVariant selectValue(const QString &sql, const Bindings &params = {});
 void tell(const QString &text, ui::MsgDlgType type);
 // Shows `text`, brings the user to `field` and stops the step.
 [[noreturn]] void refuse(const QString &text, ui::MsgDlgType type, QWidget *field = nullptr);
+
+// A requisition item as the consumption quotas see it: the company, year and month of its
+// requisition, its cost object and material, and, once stored, its requisition's year and
+// number.
+struct QuotaItem
+{
+    QVariant company;
+    int ano = 0;
+    int mes = 0;
+    QVariant costObject;
+    QVariant material;
+    QVariant storedYear; // null for an item not stored yet
+    QVariant storedNumber;
+};
+
+// What the quota of the item's material and cost object still allows it in its month: the
+// balance, plus what the stored item itself reserves (the balance already counts that). None
+// without a quota row.
+std::optional<double> quotaRoom(const QuotaItem &item);
+// Refuses `quantity` of the item (an error, and the step stops) without a quota row or beyond
+// what the quota still allows it.
+void checkQuota(const QuotaItem &item, double quantity);
 
 // Purchase requests have a screen of their own, not part of this module yet.
 void purchaseRequestsNotAvailable();

@@ -1187,35 +1187,15 @@ void TF_Item_Requisicao_Novo2::b_materialClick()
 void TF_Item_Requisicao_Novo2::checkConsumptionQuota(double quantity)
 {
     db::Query &query = item();
-    const QVariant material = query.fieldByName(QStringLiteral("CODIGO_MATERIAL")).value();
-    const QVariant objeto = query.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).value();
-    const auto quota =
-        openSelect(sql::consumptionQuota(), {{QStringLiteral("mes"), mes},
-                                             {QStringLiteral("codigo_empresa"), company()},
-                                             {QStringLiteral("ano"), ano},
-                                             {QStringLiteral("codigo_objeto_custo"), objeto},
-                                             {QStringLiteral("codigo_material"), material}});
-    if (quota->isEmpty())
-        refuse(QStringLiteral("Atençäo! Este material não possui cota para o Objeto de Custo "
-                              "informado! "),
-               ui::MsgDlgType::Error);
-    double balance = quota->fieldByName(QStringLiteral("SALDO")).asFloat();
-    // A stored item already reserves its quantity, which the quota counts as not yet
-    // withdrawn: without giving it back the item would be weighed against itself.
-    if (query.state() == db::DatasetState::Edit)
-        balance += selectValue(sql::ownQuotaReservation(),
-                               {{QStringLiteral("ano"), query.fieldByName(QStringLiteral("ANO_REQUISICAO")).value()},
-                                {QStringLiteral("numero"),
-                                 query.fieldByName(QStringLiteral("NUMERO_REQUISICAO")).value()},
-                                {QStringLiteral("material"), material},
-                                {QStringLiteral("objeto"), objeto}})
-                       .toDouble();
-    if (balance < quantity)
-        refuse(QStringLiteral("Atençäo! Este material atingiu a cota de consumo para o Objeto "
-                              "de Custo informado! "),
-               ui::MsgDlgType::Error);
+    QuotaItem quota{company(), ano, mes,
+                    query.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).value(),
+                    query.fieldByName(QStringLiteral("CODIGO_MATERIAL")).value(), {}, {}};
+    if (query.state() == db::DatasetState::Edit) {
+        quota.storedYear = query.fieldByName(QStringLiteral("ANO_REQUISICAO")).value();
+        quota.storedNumber = query.fieldByName(QStringLiteral("NUMERO_REQUISICAO")).value();
+    }
+    checkQuota(quota, quantity);
 }
-
 
 void TF_Item_Requisicao_Novo2::Q_Item_RequisicaoNewRecord(db::Query &query)
 {

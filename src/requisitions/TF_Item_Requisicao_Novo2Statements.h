@@ -17,7 +17,8 @@ QStringList deleteItem();
 
 // Side figures of the window.
 QString stockPosition();    // material, almoxarifado
-QString consumptionQuota(); // mes, codigo_empresa, ano, codigo_objeto_custo, codigo_material
+// mes, codigo_empresa, ano, codigo_objeto_custo, codigo_material; `program` is the marker
+QString consumptionQuota(int program = 1707);
 QString ownQuotaReservation(); // ano, numero, material, objeto: what the stored item reserves
 QString ledgerAccount();    // codigo_empenho, codigo_empresa
 QString averageCost();      // material, empresa, quantidade

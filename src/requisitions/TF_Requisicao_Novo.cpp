@@ -11,6 +11,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Messages.h"
 #include "requisitions/RequisitionParts.h"
+#include "requisitions/TF_Aprovar_Requisicao_Novo.h"
 #include "requisitions/TF_Requisicao_NovoStatements.h"
 #include "requisitions/TF_Requisicao_Novo_DetalheStatements.h"
 #include "requisitions/TF_Requisicao_Novo_Detalhe.h"
@@ -213,13 +214,13 @@ void TF_Requisicao_Novo::buildFilterPanel()
     B_Pesquisa = addButton(QStringLiteral("B_Pesquisa"), QStringLiteral("&Localiza"),
                            QStringLiteral("Localiza as requisições"), QStyle::SP_BrowserReload);
     ui::onClick(B_Pesquisa, [this] { B_PesquisaClick(); });
-    // The approval window is another screen's: until it comes the two commands say so.
-    const QString approvalLater =
-        QStringLiteral("A aprovação de requisições ainda não está disponível neste módulo.");
     sbConsultar = addButton(QStringLiteral("sbConsultar"), QStringLiteral("C&onsultar"),
-                            approvalLater, QStyle::SP_FileDialogContentsView);
-    sbAprovar = addButton(QStringLiteral("sbAprovar"), QStringLiteral("A&provar"), approvalLater,
-                          QStyle::SP_DialogApplyButton);
+                            QStringLiteral("Consulta requisição"),
+                            QStyle::SP_FileDialogContentsView);
+    sbAprovar = addButton(QStringLiteral("sbAprovar"), QStringLiteral("A&provar"),
+                          QStringLiteral("Aprova requisição"), QStyle::SP_DialogApplyButton);
+    ui::onClick(sbConsultar, [this] { sbConsultarClick(); });
+    ui::onClick(sbAprovar, [this] { sbAprovarClick(); });
     sbConsultar->setEnabled(false);
     sbAprovar->setEnabled(false);
 }
@@ -329,6 +330,7 @@ void TF_Requisicao_Novo::formShow()
     DBGrid1->setColumnHidden(12, !cancels);
     DBGrid1->setColumnHidden(13, !cancels);
     enableCommands();
+    enableApproval();
 }
 
 void TF_Requisicao_Novo::fillCompanies()
@@ -391,6 +393,14 @@ void TF_Requisicao_Novo::localiza()
     Q_Requisicao->Open();
     DBGrid1->setColumnHidden(6, !employees);
     enableCommands();
+    enableApproval();
+}
+
+void TF_Requisicao_Novo::enableApproval()
+{
+    const bool rows = Q_Requisicao->isOpen() && !Q_Requisicao->isEmpty();
+    sbConsultar->setEnabled(rows);
+    sbAprovar->setEnabled(rows);
 }
 
 void TF_Requisicao_Novo::statusClick()
@@ -403,6 +413,7 @@ void TF_Requisicao_Novo::statusClick()
         Q_Requisicao->close();
         setListParameters(3, 0, 0);
         Q_Requisicao->Open();
+        enableApproval();
     }
     if (!employeesVariant())
         DBGrid1->setColumnHidden(6, true);
@@ -545,20 +556,8 @@ void TF_Requisicao_Novo::B_ExcluiClick()
         return;
     if (!confirmaSenhaSeExigida())
         return;
-    if (D == QLatin1String("Não") && excluirRequisicao() == 0) {
-        db::Query users(db::DataBaseName);
-        users.setSql(sql::userAndSubordinates());
-        users.paramByName(QStringLiteral("username")).setValue(userName_);
-        users.Open();
-        const QString requester =
-            Q_Requisicao->fieldByName(QStringLiteral("SOLICITANTE")).asString();
-        bool found = false;
-        for (users.first(); !users.eof(); users.next())
-            found = found || users.field(0).asString() == requester;
-        if (!found)
-            return information(QStringLiteral("Requisição não pertence a este funcionário ou a "
-                                              "seu(s) subordinado(s) !"));
-    }
+    if (D == QLatin1String("Não") && excluirRequisicao() == 0 && !pertenceAoFuncionario())
+        return;
     {
         db::TransactionGuard transaction(db::Database::byName(db::DataBaseName),
                                          db::TransactionGuard::Mode::AdoptOrStart);
@@ -578,6 +577,48 @@ bool TF_Requisicao_Novo::confirmaSenhaSeExigida()
     const auto confirmation = std::make_unique<module::TF_Login_Confirmacao>(this);
     confirmation->ShowModal();
     return confirmation->conectou;
+}
+
+bool TF_Requisicao_Novo::pertenceAoFuncionario()
+{
+    db::Query users(db::DataBaseName);
+    users.setSql(sql::userAndSubordinates());
+    users.paramByName(QStringLiteral("username")).setValue(userName_);
+    users.Open();
+    const QString requester = Q_Requisicao->fieldByName(QStringLiteral("SOLICITANTE")).asString();
+    bool found = false;
+    for (users.first(); !users.eof(); users.next())
+        found = found || users.field(0).asString() == requester;
+    if (!found)
+        information(QStringLiteral("Requisição não pertence a este funcionário ou a seu(s) "
+                                   "subordinado(s) !"));
+    return found;
+}
+
+// ---- approval --------------------------------------------------------------------------
+
+void TF_Requisicao_Novo::sbConsultarClick()
+{
+    if (!Q_Requisicao->isOpen() || Q_Requisicao->isEmpty())
+        return;
+    auto approval = std::make_unique<TF_Aprovar_Requisicao_Novo>(*this, this);
+    approval->consulta = 1;
+    approval->ShowModal();
+}
+
+void TF_Requisicao_Novo::sbAprovarClick()
+{
+    if (!Q_Requisicao->isOpen() || Q_Requisicao->isEmpty())
+        return;
+    if (!confirmaSenhaSeExigida())
+        return;
+    // Whatever the user's privileges, only his own or his subordinates' requisitions.
+    if (!pertenceAoFuncionario())
+        return;
+    auto approval = std::make_unique<TF_Aprovar_Requisicao_Novo>(*this, this);
+    approval->consulta = 0;
+    approval->nome_usuario = userName_.trimmed().toUpper();
+    approval->ShowModal();
 }
 
 // ---- the header row --------------------------------------------------------------------

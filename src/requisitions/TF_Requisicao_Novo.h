@@ -83,6 +83,14 @@ public:
     // action ends quietly; true when it is not asked for or was confirmed.
     bool confirmaSenhaSeExigida();
 
+    // Whether the current requisition's requester is the connected user or one of his
+    // subordinates; tells the user when it is not.
+    bool pertenceAoFuncionario();
+    // The approval window on the current requisition, in view mode ("C&onsultar") or for the
+    // connected user to approve ("A&provar").
+    void sbConsultarClick();
+    void sbAprovarClick();
+
 protected:
     void B_NovoClick() override { B_NovoClick(B_Novo); }
     void B_AlteraClick() override { B_NovoClick(B_Altera); }
@@ -98,6 +106,8 @@ private:
     void setListParameters(int attended, int cancelled, int expired);
     int readAttendedFlag() const;
     int permiteAlterar(bool requireAttended);
+    // "C&onsultar" and "A&provar" while the list has rows.
+    void enableApproval();
 
     void Q_RequisicaoNewRecord(db::Query &query);
     void Q_RequisicaoBeforePost(db::Query &query);

@@ -112,11 +112,12 @@ QString deletionRight()
                           ":p_username");
 }
 
-QString groupRight(GroupRight right)
+QString groupRight(GroupRight right, int program)
 {
-    return QStringLiteral("SELECT /*PRG# 2055*/ %1 FROM KORVA_MAT.Grupo_Usuario "
+    return QStringLiteral("SELECT /*PRG# %1*/ %2 FROM KORVA_MAT.Grupo_Usuario "
                           "WHERE (codigo_grupo = :grupo AND codigo_familia = :familia AND usuario "
                           "= :usuario )")
+        .arg(program)
         .arg(right == GroupRight::Approve ? QLatin1String("autoriza_requisicao")
                                           : QLatin1String("requisitar"));
 }

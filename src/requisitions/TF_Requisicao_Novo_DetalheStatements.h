@@ -29,8 +29,8 @@ QString approvedItem();
 QString deletionRight();
 // The user's rights over a material group's requisition items.
 enum class GroupRight { Request, Approve }; // requisitar, autoriza_requisicao
-// The right of :usuario over the material group :grupo of :familia.
-QString groupRight(GroupRight right);
+// The right of :usuario over the material group :grupo of :familia; `program` is the marker.
+QString groupRight(GroupRight right, int program = 2055);
 // The family and group of :codigo_material.
 QString familyAndGroup();
 
