@@ -1323,9 +1323,9 @@ private:
         const QDate monthStart(today_.year(), today_.month(), 1);
         const int issued[] = {5, 7, 4, 6};
         for (int back = 1; back <= 3; ++back)
-            ledger(material, stockroom, QDateTime(monthStart.addMonths(-back).addDays(9), QTime(10, 0)),
-                   'S', issued[back], 0, QStringLiteral("REQ"), {}, costObject,
-                   industrialOrderMovement);
+            ledger(material, stockroom,
+                   QDateTime(monthStart.addMonths(-back).addDays(9), QTime(10, 0)), 'S',
+                   issued[back], 0, QStringLiteral("REQ"), {}, costObject, industrialOrderMovement);
         if (today_.day() > 1)
             ledger(material, stockroom, QDateTime(today_.addDays(-1), QTime(8, 0)), 'S', issued[0],
                    0, QStringLiteral("REQ"), {}, costObject, industrialOrderMovement);
@@ -1357,15 +1357,15 @@ private:
             QVariant itemCompra = {};
             QVariant baixaDaysAgo = {};
         };
-        const int other = materialCode(2);     // belt
-        const int another = materialCode(15);  // compressed-air filter
+        const int other = materialCode(2);    // belt
+        const int another = materialCode(15); // compressed-air filter
         const Request requests[] = {
             {material, 20, 8, "S", "Reposição do estoque mínimo", {}, {}, 12},
             {material, 15, 30, "S", "Compra programada do trimestre", 1, 1},
             {other, 9, 12, "S", "Troca preventiva das correias da linha 1", 2},
             {another, 7, 6, "N", "Filtro fora do padrão homologado"},
             {material, 6, 15, "P", "Reserva para a parada geral"},
-            {material, 4, 25, "S", "Rolamentos para o redutor reformado"},
+            {material, 4, 25, "S", "Material para a reforma do redutor"},
         };
         qint64 last = 0;
         for (const Request &r : requests) {
@@ -1373,48 +1373,52 @@ private:
             const QDateTime day = daysAgo(r.daysAgo, 9 * 60 + 30);
             const bool approved = QLatin1String(r.aprovado) == QLatin1String("S");
             const bool hasProcess = !r.processo.isNull();
-            insert(QStringLiteral("KORVA_MAT.SOLICITACAO_COMPRA"),
-                   {{QStringLiteral("ANO_SOLICITACAO"), day.date().year()},
-                    {QStringLiteral("NUMERO_SOLICITACAO"), number},
-                    {QStringLiteral("DATA"), day},
-                    {QStringLiteral("TIPO"), 1},
-                    {QStringLiteral("CODIGO_EMPRESA"), company},
-                    {QStringLiteral("CODIGO_MATERIAL"), r.material},
-                    {QStringLiteral("QUANTIDADE"), r.quantidade},
-                    {QStringLiteral("CODIGO_UNIDADE_MEDIDA"), unitOf(r.material)},
-                    {QStringLiteral("PREVISAO_ENTREGA"), QDateTime(day.date().addDays(21), QTime(0, 0))},
-                    {QStringLiteral("CODIGO_ALMOXARIFADO"), stockroom},
-                    {QStringLiteral("CODIGO_FUNCIONARIO"), 1},
-                    {QStringLiteral("CODIGO_OBJETO_CUSTO_ORCAMENTO"), costObject},
-                    {QStringLiteral("CODIGO_OBJETO_CUSTO"), costObject},
-                    {QStringLiteral("CODIGO_EMPENHO"), accountOfFamily(materialFamilies_[r.material])},
-                    {QStringLiteral("APROVADO"), QString::fromLatin1(r.aprovado)},
-                    {QStringLiteral("DATA_APROVACAO"),
-                     approved ? QVariant(QDateTime(day.date(), QTime(0, 0))) : QVariant()},
-                    {QStringLiteral("PRIORIDADE"), 0},
-                    {QStringLiteral("OBSERVACAO"), text(r.observacao)},
-                    {QStringLiteral("FORMA"), 1},
-                    {QStringLiteral("ANO_PROCESSO"),
-                     hasProcess ? QVariant(ordered.year()) : QVariant()},
-                    {QStringLiteral("NUMERO_PROCESSO"), r.processo},
-                    {QStringLiteral("ID_ITEM_COMPRA"), r.itemCompra},
-                    {QStringLiteral("DATA_BAIXA"),
-                     r.baixaDaysAgo.isNull()
-                         ? QVariant()
-                         : QVariant(QDateTime(today_.addDays(-r.baixaDaysAgo.toInt()), QTime(0, 0)))}});
+            insert(
+                QStringLiteral("KORVA_MAT.SOLICITACAO_COMPRA"),
+                {{QStringLiteral("ANO_SOLICITACAO"), day.date().year()},
+                 {QStringLiteral("NUMERO_SOLICITACAO"), number},
+                 {QStringLiteral("DATA"), day},
+                 {QStringLiteral("TIPO"), 1},
+                 {QStringLiteral("CODIGO_EMPRESA"), company},
+                 {QStringLiteral("CODIGO_MATERIAL"), r.material},
+                 {QStringLiteral("QUANTIDADE"), r.quantidade},
+                 {QStringLiteral("CODIGO_UNIDADE_MEDIDA"), unitOf(r.material)},
+                 {QStringLiteral("PREVISAO_ENTREGA"),
+                  QDateTime(day.date().addDays(21), QTime(0, 0))},
+                 {QStringLiteral("CODIGO_ALMOXARIFADO"), stockroom},
+                 {QStringLiteral("CODIGO_FUNCIONARIO"), 1},
+                 {QStringLiteral("CODIGO_OBJETO_CUSTO_ORCAMENTO"), costObject},
+                 {QStringLiteral("CODIGO_OBJETO_CUSTO"), costObject},
+                 {QStringLiteral("CODIGO_EMPENHO"), accountOfFamily(materialFamilies_[r.material])},
+                 {QStringLiteral("APROVADO"), QString::fromLatin1(r.aprovado)},
+                 {QStringLiteral("DATA_APROVACAO"),
+                  approved ? QVariant(QDateTime(day.date(), QTime(0, 0))) : QVariant()},
+                 {QStringLiteral("PRIORIDADE"), 0},
+                 {QStringLiteral("OBSERVACAO"), text(r.observacao)},
+                 {QStringLiteral("FORMA"), 1},
+                 {QStringLiteral("ANO_PROCESSO"),
+                  hasProcess ? QVariant(ordered.year()) : QVariant()},
+                 {QStringLiteral("NUMERO_PROCESSO"), r.processo},
+                 {QStringLiteral("ID_ITEM_COMPRA"), r.itemCompra},
+                 {QStringLiteral("DATA_BAIXA"),
+                  r.baixaDaysAgo.isNull()
+                      ? QVariant()
+                      : QVariant(
+                            QDateTime(today_.addDays(-r.baixaDaysAgo.toInt()), QTime(0, 0)))}});
             last = number;
         }
-        // The last request carries the drawing of the part, to be sent to the supplier.
+        // The last request carries a specification to be sent to the supplier.
         const QDateTime attached = daysAgo(4, 0);
         insert(QStringLiteral("KORVA_MAT.SOLICITACAO_COMPRA_ANEXOS"),
                {{QStringLiteral("ID_SOLICITACAO_COMPRA_ANEXOS"),
                  nextval("KORVA_MAT.SQ_SOLICITACAO_COMPRA_ANEXOS")},
                 {QStringLiteral("ANO_SOLICITACAO"), attached.date().year()},
                 {QStringLiteral("NUMERO_SOLICITACAO"), last},
-                {QStringLiteral("NOME_ARQUIVO"), QStringLiteral("especificacao_rolamento.txt")},
+                {QStringLiteral("NOME_ARQUIVO"), QStringLiteral("especificacao_tecnica.txt")},
                 {QStringLiteral("ANEXO"),
-                 text("Especificação técnica\nFolga interna C3, vedação 2RS, "
-                      "graxa para alta temperatura.\n").toUtf8()},
+                 text("Especificação técnica\nMarca homologada pela engenharia; enviar o "
+                      "certificado de conformidade com a entrega.\n")
+                     .toUtf8()},
                 {QStringLiteral("OBSERVACAO"), text("Especificação para o fornecedor")},
                 {QStringLiteral("ENVIAR_FORNECEDOR"), 1},
                 {QStringLiteral("USUARIO"), QString::fromLatin1(demoUser)},
@@ -1426,14 +1430,14 @@ private:
     int mostRequisitioned(int company)
     {
         db::Query query(database_.name());
-        query.setSql(QStringLiteral(
-            "SELECT I.CODIGO_MATERIAL, COUNT(*) N FROM KORVA_MAT.ITEM_REQUISICAO I "
-            "JOIN KORVA_MAT.REQUISICAO R ON R.ANO_REQUISICAO = I.ANO_REQUISICAO "
-            "AND R.NUMERO_REQUISICAO = I.NUMERO_REQUISICAO "
-            "JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
-            "JOIN KORVA_MAT.FAMILIA F ON F.CODIGO_FAMILIA = M.CODIGO_FAMILIA "
-            "WHERE R.CODIGO_EMPRESA = :empresa AND F.CONTROLA_COTA_CONSUMO = 0 "
-            "GROUP BY I.CODIGO_MATERIAL ORDER BY 2 DESC, 1"));
+        query.setSql(
+            QStringLiteral("SELECT I.CODIGO_MATERIAL, COUNT(*) N FROM KORVA_MAT.ITEM_REQUISICAO I "
+                           "JOIN KORVA_MAT.REQUISICAO R ON R.ANO_REQUISICAO = I.ANO_REQUISICAO "
+                           "AND R.NUMERO_REQUISICAO = I.NUMERO_REQUISICAO "
+                           "JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
+                           "JOIN KORVA_MAT.FAMILIA F ON F.CODIGO_FAMILIA = M.CODIGO_FAMILIA "
+                           "WHERE R.CODIGO_EMPRESA = :empresa AND F.CONTROLA_COTA_CONSUMO = 0 "
+                           "GROUP BY I.CODIGO_MATERIAL ORDER BY 2 DESC, 1"));
         query.paramByName(QStringLiteral("empresa")).setValue(company);
         query.Open();
         for (query.first(); !query.eof(); query.next()) {

@@ -45,8 +45,10 @@ TF_SolicitacoesPendentes::TF_SolicitacoesPendentes(QWidget *parent)
         const char *field;
         const char *caption;
         int width;
-    } columns[] = {{"CODIGO_EMPRESA", "Empresa", 70},   {"DATA", "Data", 150},
-                   {"ANO_SOLICITACAO", "Ano", 60},      {"NUMERO_SOLICITACAO", "Número", 80},
+    } columns[] = {{"CODIGO_EMPRESA", "Empresa", 70},
+                   {"DATA", "Data", 150},
+                   {"ANO_SOLICITACAO", "Ano", 60},
+                   {"NUMERO_SOLICITACAO", "Número", 80},
                    {"QUANTIDADE", "Quantidade", 110}};
     for (const auto &c : columns) {
         ui::GridColumn &column =
@@ -65,11 +67,12 @@ TF_SolicitacoesPendentes::TF_SolicitacoesPendentes(QWidget *parent)
 
 void TF_SolicitacoesPendentes::atualiza_Grid(double p_codigo_material, double p_codigo_empresa,
                                              double p_codigo_almoxarifado, double p_data_base,
-                                             double p_ano_solicitacao,
-                                             double p_numero_solicitacao)
+                                             double p_ano_solicitacao, double p_numero_solicitacao)
 {
     // Codes, years and numbers are whole: bound as integers they compare as such everywhere.
-    auto whole = [](double value) { return qint64(std::llround(value)); };
+    auto whole = [](double value) {
+        return qint64(std::llround(value));
+    };
     db::Query &q = Q_SolicitacoesPendentes;
     q.close();
     q.paramByName(QStringLiteral("p_codigo_material")).setAsInteger(whole(p_codigo_material));
@@ -79,8 +82,7 @@ void TF_SolicitacoesPendentes::atualiza_Grid(double p_codigo_material, double p_
     q.paramByName(QStringLiteral("p_data_base"))
         .setAsDateTime(db::fromDayCount(std::floor(p_data_base)));
     q.paramByName(QStringLiteral("p_ano_solicitacao")).setAsInteger(whole(p_ano_solicitacao));
-    q.paramByName(QStringLiteral("p_numero_solicitacao"))
-        .setAsInteger(whole(p_numero_solicitacao));
+    q.paramByName(QStringLiteral("p_numero_solicitacao")).setAsInteger(whole(p_numero_solicitacao));
     q.Open();
 }
 

@@ -25,8 +25,8 @@ public:
     // on or before the day of p_data_base (a day count; its time of day is dropped), leaving
     // out the request p_ano_solicitacao / p_numero_solicitacao where the configuration says.
     void atualiza_Grid(double p_codigo_material, double p_codigo_empresa,
-                       double p_codigo_almoxarifado, double p_data_base,
-                       double p_ano_solicitacao, double p_numero_solicitacao);
+                       double p_codigo_almoxarifado, double p_data_base, double p_ano_solicitacao,
+                       double p_numero_solicitacao);
 
     // The sum under "Quantidade" as shown.
     QString footerText() const;

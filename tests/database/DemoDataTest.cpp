@@ -441,8 +441,8 @@ TEST(DemoData, PurchaseRequestsInEverySituation)
     ASSERT_FALSE(material.isNull());
     const QVariantMap m{{QStringLiteral("m"), material}};
     auto figure = [&](const char *expression) {
-        return c.value(QStringLiteral("SELECT %1 V FROM DUAL").arg(QString::fromUtf8(expression)),
-                       m)
+        return c
+            .value(QStringLiteral("SELECT %1 V FROM DUAL").arg(QString::fromUtf8(expression)), m)
             .toDouble();
     };
     EXPECT_GT(c.value(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_REQUISICAO "
@@ -450,14 +450,15 @@ TEST(DemoData, PurchaseRequestsInEverySituation)
                       m)
                   .toInt(),
               0);
-    EXPECT_EQ(c.value(QStringLiteral(
-                          "SELECT COUNT(*) FROM KORVA_MAT.MATERIAL M JOIN KORVA_MAT.GRUPO_USUARIO G "
-                          "ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = "
-                          "M.CODIGO_GRUPO WHERE M.CODIGO_MATERIAL = :m AND G.USUARIO = 'DEMO' "
-                          "AND G.SOLICITA_COMPRA = 1"),
-                      m)
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        c.value(QStringLiteral(
+                    "SELECT COUNT(*) FROM KORVA_MAT.MATERIAL M JOIN KORVA_MAT.GRUPO_USUARIO G "
+                    "ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = "
+                    "M.CODIGO_GRUPO WHERE M.CODIGO_MATERIAL = :m AND G.USUARIO = 'DEMO' "
+                    "AND G.SOLICITA_COMPRA = 1"),
+                m)
+            .toInt(),
+        1);
     EXPECT_EQ(figure("KORVA_MAT.PKG_SOLICITACAO_COMPRA.QUANTIDADE_SOLICITACAO(:m, 0, 1, SYSDATE, "
                      "0, 0)"),
               40);

@@ -46,13 +46,13 @@ protected:
         const Request requests[] = {
             {1, 1, 1, day(3, 2, 9), 10, "S"},
             {2, 1, 2, day(3, 3), 5.5, "P"},
-            {3, 1, 1, day(3, 4), 7, "N"},                         // not approved
-            {4, 1, 1, day(3, 5), 3, "S", {}, {}, 99},             // has a purchase item
-            {5, 1, 1, day(3, 6), 8, "S", 70, day(3, 8, 15)},      // bought and written off
-            {6, 2, 3, day(3, 6), 6, "S"},                         // company 2
-            {7, 1, 1, day(3, 10, 11), 2, "P"},                    // being entered
-            {8, 1, 1, day(3, 11), 4, "S"},                        // after the base day
-            {9, 1, 2, day(3, 7), 1, "S", {}, day(3, 11)},         // written off after it
+            {3, 1, 1, day(3, 4), 7, "N"},                    // not approved
+            {4, 1, 1, day(3, 5), 3, "S", {}, {}, 99},        // has a purchase item
+            {5, 1, 1, day(3, 6), 8, "S", 70, day(3, 8, 15)}, // bought and written off
+            {6, 2, 3, day(3, 6), 6, "S"},                    // company 2
+            {7, 1, 1, day(3, 10, 11), 2, "P"},               // being entered
+            {8, 1, 1, day(3, 11), 4, "S"},                   // after the base day
+            {9, 1, 2, day(3, 7), 1, "S", {}, day(3, 11)},    // written off after it
         };
         execute(QStringLiteral("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, "
                                "NUMERO_ORDEM_COMPRA, CODIGO_EMPRESA, DATA) "
@@ -145,20 +145,26 @@ TEST_P(PendingRequestsTest, ListsTheOtherPendingRequestsWithTheirTotal)
     };
     const Case cases[] = {
         // Without write-offs: neither the request being entered (7) nor the bought one (5).
-        {0, 1, 0,
+        {0,
+         1,
+         0,
          {row(1, day(3, 2, 9), 1, amount("10", "00")), row(1, day(3, 3), 2, amount("5", "50")),
           row(1, day(3, 7), 9, amount("1", "00"))},
          amount(" 16", "50")},
         // One stockroom.
         {0, 1, 1, {row(1, day(3, 2, 9), 1, amount("10", "00"))}, amount(" 10", "00")},
         // Stockroom 0 of any company: every stockroom of both.
-        {0, 0, 0,
+        {0,
+         0,
+         0,
          {row(1, day(3, 2, 9), 1, amount("10", "00")), row(1, day(3, 3), 2, amount("5", "50")),
           row(1, day(3, 7), 9, amount("1", "00")), row(2, day(3, 6), 6, amount("6", "00"))},
          amount(" 22", "50")},
         // With write-offs: the request written off on the 8th shows 0, the one written off
         // after the base day its whole quantity; the request being entered is listed.
-        {1, 1, 0,
+        {1,
+         1,
+         0,
          {row(1, day(3, 2, 9), 1, amount("10", "00")), row(1, day(3, 3), 2, amount("5", "50")),
           row(1, day(3, 6), 5, amount("0", "00")), row(1, day(3, 7), 9, amount("1", "00")),
           row(1, day(3, 10, 11), 7, amount("2", "00"))},
@@ -167,8 +173,8 @@ TEST_P(PendingRequestsTest, ListsTheOtherPendingRequestsWithTheirTotal)
 
     TF_SolicitacoesPendentes w;
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "write-off " << c.writeOff << ", company "
-                                        << c.empresa << ", stockroom " << c.almoxarifado);
+        SCOPED_TRACE(testing::Message() << "write-off " << c.writeOff << ", company " << c.empresa
+                                        << ", stockroom " << c.almoxarifado);
         setWriteOff(c.writeOff);
         // The base date is passed with its time of day, as the record's request date.
         w.atualiza_Grid(7001, c.empresa, c.almoxarifado, db::toDayCount(day(3, 10, 16)), 2026, 7);
@@ -197,9 +203,9 @@ TEST_F(PendingRequestsFixture, AConsultationWithoutLocateDetailOrPrint)
     QStringList captions;
     for (int column = 0; column < w.cxGrid1->columnCount(); ++column)
         captions << w.cxGrid1->model()->headerData(column, Qt::Horizontal).toString();
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("Empresa"), QStringLiteral("Data"),
-                                     QStringLiteral("Ano"), QStringLiteral("Número"),
-                                     QStringLiteral("Quantidade")}));
+    EXPECT_EQ(captions,
+              (QStringList{QStringLiteral("Empresa"), QStringLiteral("Data"), QStringLiteral("Ano"),
+                           QStringLiteral("Número"), QStringLiteral("Quantidade")}));
     EXPECT_TRUE(w.cxGrid1->isReadOnly());
     EXPECT_FALSE(saveWindowShot(w, QStringLiteral("F_SolicitacoesPendentes")).isEmpty());
 }
