@@ -10,6 +10,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Translation.h"
 #include "service_orders/OrdemServicoTexts.h"
+#include "service_orders/OrderVersion.h"
 #include "service_orders/TF_Encerramento_Ordem_Servico.h"
 #include "service_orders/TF_Ordem_Servico_Detalhe.h"
 #include "service_orders/TF_Ordem_ServicoStatements.h"
@@ -813,7 +814,7 @@ void TF_Ordem_Servico::storeAtOnce()
         Q_Ordem_Servico->post();
     }
     try {
-        Q_Ordem_Servico->commitUpdates();
+        writeOrders(*Q_Ordem_Servico);
     } catch (...) {
         // A change left in the cache would be written by the next store of any order.
         Q_Ordem_Servico->cancelUpdates();
