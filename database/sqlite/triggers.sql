@@ -21,8 +21,9 @@ END;
 
 -- Every update of an order sets its row version one higher, whoever writes it: a program
 -- that compares the version it read knows that nobody stored the order since. The trigger's
--- own update does not fire it again (recursive triggers are off); the fill of USUARIO above
--- is an update too, so an order inserted without USUARIO starts at 1.
+-- own update does not fire it again (recursive triggers are off). The two USUARIO triggers
+-- above update the row too: an order inserted without USUARIO starts at 1, and a write of an
+-- empty USUARIO over a stored one counts twice; a reader compares, it never predicts.
 CREATE TRIGGER IF NOT EXISTS KORVA_MAN__TG_ORDEM_SERVICO_VERSAO
 AFTER UPDATE ON KORVA_MAN__ORDEM_SERVICO
 BEGIN

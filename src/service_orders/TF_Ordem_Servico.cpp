@@ -806,13 +806,15 @@ void TF_Ordem_Servico::b_EncerrarClick()
 
 void TF_Ordem_Servico::storeAtOnce()
 {
-    std::vector<QVariant> values;
     {
         const QScopedValueRollback skipChecks(storingAtOnce_, true);
-        for (int i = 0; i < Q_Ordem_Servico->fieldCount(); ++i)
-            values.push_back(Q_Ordem_Servico->field(i).value());
         Q_Ordem_Servico->post();
     }
+    // Taken after the post, which brings in what a control still held typed: a refused write
+    // must give all of it back.
+    std::vector<QVariant> values;
+    for (int i = 0; i < Q_Ordem_Servico->fieldCount(); ++i)
+        values.push_back(Q_Ordem_Servico->field(i).value());
     try {
         writeOrders(*Q_Ordem_Servico);
     } catch (...) {
