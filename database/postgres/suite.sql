@@ -451,6 +451,21 @@ CREATE TRIGGER tg_ordem_servico_usuario
     BEFORE INSERT OR UPDATE OF usuario ON korva_man.ordem_servico
     FOR EACH ROW EXECUTE FUNCTION korva_man.tg_ordem_servico_usuario();
 
+-- Every update of an order sets its row version one higher, whoever writes it and whatever it
+-- writes there: a program that compares the version it read knows that nobody stored the order
+-- since.
+CREATE OR REPLACE FUNCTION korva_man.tg_ordem_servico_versao() RETURNS trigger
+    LANGUAGE plpgsql AS $$
+BEGIN
+    NEW.versao_registro := OLD.versao_registro + 1;
+    RETURN NEW;
+END
+$$;
+DROP TRIGGER IF EXISTS tg_ordem_servico_versao ON korva_man.ordem_servico;
+CREATE TRIGGER tg_ordem_servico_versao
+    BEFORE UPDATE ON korva_man.ordem_servico
+    FOR EACH ROW EXECUTE FUNCTION korva_man.tg_ordem_servico_versao();
+
 -- An equipment's four default keys and its recommendations row stay in step, whichever of the
 -- two is written: the order record reads the first, the equipment exchange the second. Each
 -- copy is written only when it differs, so the pair settles after one round.

@@ -19,6 +19,18 @@ BEGIN
      WHERE SEQUENCIAL_ORDEM_SERVICO = NEW.SEQUENCIAL_ORDEM_SERVICO;
 END;
 
+-- Every update of an order sets its row version one higher, whoever writes it: a program
+-- that compares the version it read knows that nobody stored the order since. The trigger's
+-- own update does not fire it again (recursive triggers are off). The two USUARIO triggers
+-- above update the row too: an order inserted without USUARIO starts at 1, and a write of an
+-- empty USUARIO over a stored one counts twice; a reader compares, it never predicts.
+CREATE TRIGGER IF NOT EXISTS KORVA_MAN__TG_ORDEM_SERVICO_VERSAO
+AFTER UPDATE ON KORVA_MAN__ORDEM_SERVICO
+BEGIN
+    UPDATE KORVA_MAN__ORDEM_SERVICO SET VERSAO_REGISTRO = OLD.VERSAO_REGISTRO + 1
+     WHERE SEQUENCIAL_ORDEM_SERVICO = NEW.SEQUENCIAL_ORDEM_SERVICO;
+END;
+
 -- An equipment's four default keys and its recommendations row stay in step, whichever of the
 -- two is written: the order record reads the first, the equipment exchange the second. Each
 -- copy is written only when it differs, so the pair settles after one round.

@@ -10,6 +10,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Translation.h"
 #include "service_orders/OrdemServicoTexts.h"
+#include "service_orders/OrderVersion.h"
 #include "service_orders/TF_Encerramento_Ordem_Servico.h"
 #include "service_orders/TF_Ordem_Servico_Detalhe.h"
 #include "service_orders/TF_Ordem_ServicoStatements.h"
@@ -805,15 +806,17 @@ void TF_Ordem_Servico::b_EncerrarClick()
 
 void TF_Ordem_Servico::storeAtOnce()
 {
-    std::vector<QVariant> values;
     {
         const QScopedValueRollback skipChecks(storingAtOnce_, true);
-        for (int i = 0; i < Q_Ordem_Servico->fieldCount(); ++i)
-            values.push_back(Q_Ordem_Servico->field(i).value());
         Q_Ordem_Servico->post();
     }
+    // Taken after the post, which brings in what a control still held typed: a refused write
+    // must give all of it back.
+    std::vector<QVariant> values;
+    for (int i = 0; i < Q_Ordem_Servico->fieldCount(); ++i)
+        values.push_back(Q_Ordem_Servico->field(i).value());
     try {
-        Q_Ordem_Servico->commitUpdates();
+        writeOrders(*Q_Ordem_Servico);
     } catch (...) {
         // A change left in the cache would be written by the next store of any order.
         Q_Ordem_Servico->cancelUpdates();

@@ -41,7 +41,8 @@ public:
     // Whether the current order belongs to a preventive-maintenance plan.
     bool OS_Preventiva();
     // Posts the current row without the checks of a save from the record form and writes it
-    // at once. A refused write stores nothing, leaves nothing cached and puts the row back in
+    // at once, in one transaction (adopting an open one); the row then carries the version its
+    // write got. A refused write stores nothing, leaves nothing cached and puts the row back in
     // edit with the values it was to store, then throws.
     void storeAtOnce();
     // Stores the change at once, then shows and stores the situation the database reports, in

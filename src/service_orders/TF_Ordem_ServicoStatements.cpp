@@ -14,7 +14,7 @@ const QString innerSelect = QStringLiteral(
        OS.INTERNO_EXTERNO, OS.OBRA, OS.NORMAL_FIXA, OS.OBRACIVMEC, OS.EMPRESTIMO, OS.PRE_ENCERRADO,
        OS.USUARIO, OS.USUARIO_ENCERRA, OS.USUARIO_PRE_ENCERRA, OS.DATA_PRE_ENCERRAMENTO,
        OS.CODIGO_EMPRESA, OS.CODIGO_RESPONSAVEL_MANUTENCAO, OS.CODIGO_RESPONSAVEL2_MANUTENCAO,
-       OS.HORARIO_PARADA_TOTAL, OS.HORARIO_PARADA_PARCIAL,
+       OS.HORARIO_PARADA_TOTAL, OS.HORARIO_PARADA_PARCIAL, OS.VERSAO_REGISTRO,
        SUBSTR(OC.DESCRICAO, 1, 255) DESCRICAO_OBJETO_CUSTO,
        SUBSTR(OS.DESCRICAO_ORDEM_SERVICO, 1, 255) DESCRICAO_ORDEM_SERVICO,
        SUBSTR(OS.OBSERVACAO, 1, 255) OBSERVACAO,
@@ -166,8 +166,10 @@ QStringList modifyOrder()
             line += u',';
         sql << line;
     }
-    // Closed or pre-closed by someone else since it was read: the update touches no row.
+    // Stored by someone else since it was read (the database sets the row version one higher
+    // at every update), or closed or pre-closed meanwhile: the update touches no row.
     sql << QStringLiteral(" WHERE SEQUENCIAL_ORDEM_SERVICO = :OLD_SEQUENCIAL_ORDEM_SERVICO")
+        << QStringLiteral("   AND VERSAO_REGISTRO = :OLD_VERSAO_REGISTRO")
         << QStringLiteral("   AND (DATA_ENCERRAMENTO = :OLD_DATA_ENCERRAMENTO")
         // "Read as null" without testing the parameter itself for null, so that it keeps
         // the column's type on every backend.
@@ -194,8 +196,16 @@ QStringList insertOrder()
 
 QStringList deleteOrder()
 {
+    // Not over a change someone else stored since the row was read.
     return {QStringLiteral("DELETE FROM KORVA_MAN.ORDEM_SERVICO"),
-            QStringLiteral(" WHERE SEQUENCIAL_ORDEM_SERVICO = :OLD_SEQUENCIAL_ORDEM_SERVICO")};
+            QStringLiteral(" WHERE SEQUENCIAL_ORDEM_SERVICO = :OLD_SEQUENCIAL_ORDEM_SERVICO"),
+            QStringLiteral("   AND VERSAO_REGISTRO = :OLD_VERSAO_REGISTRO")};
+}
+
+QString orderVersion()
+{
+    return QStringLiteral("SELECT VERSAO_REGISTRO FROM KORVA_MAN.ORDEM_SERVICO "
+                          "WHERE SEQUENCIAL_ORDEM_SERVICO = :OS");
 }
 
 QStringList countOrdersWithNumber(bool storedOrder)

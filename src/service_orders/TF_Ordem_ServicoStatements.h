@@ -22,10 +22,13 @@ QString locateList();
 // Whether the outer select computes the column: the field condition cannot name it.
 bool isOuterColumn(const QString &field);
 
-// The stored-row statements of the list's dataset.
+// The stored-row statements of the list's dataset. The modify and the delete compare the row
+// version (VERSAO_REGISTRO) as read.
 QStringList modifyOrder();
 QStringList insertOrder();
 QStringList deleteOrder();
+// The row version of the order OS as the database holds it.
+QString orderVersion();
 
 // How many other orders have the number: parameters NUMERO and, for a stored order,
 // SEQUENCIAL (its own key, left out).

@@ -5,6 +5,7 @@
 #include "service_orders/CodeTables.h"
 #include "service_orders/LabourDelegates.h"
 #include "service_orders/OrdemServicoTexts.h"
+#include "service_orders/OrderVersion.h"
 #include "service_orders/ScreenParts.h"
 #include "service_orders/TF_Ordem_Servico.h"
 #include "service_orders/TF_Ordem_Servico_DetalheStatements.h"
@@ -21,6 +22,8 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace korva::service_orders {
 
@@ -178,6 +181,12 @@ TF_Ordem_Servico_Detalhe::TF_Ordem_Servico_Detalhe(TF_Ordem_Servico &list, QWidg
 
     F_Servico_Terceiro =
         new TF_Servico_Terceiro(*DS_Servico_Terceiro, *list_.Q_Ordem_Servico, this);
+    // The order's new row version, inside the save's transaction: read after the commit, it
+    // might be another user's later one.
+    OnCommit = [this](bool deleted) {
+        if (!deleted)
+            versionWritten_ = writtenVersion(order());
+    };
 }
 
 db::Query &TF_Ordem_Servico_Detalhe::order() const
@@ -834,7 +843,10 @@ void TF_Ordem_Servico_Detalhe::Grava()
 {
     if (isEditing(Q_MaoObra))
         Q_MaoObra->post();
+    versionWritten_ = QVariant();
     TF_DetailGrid2::Grava();
+    // The same user's next save of the order compares the version this one stored.
+    keepVersion(order(), std::exchange(versionWritten_, QVariant()));
 }
 
 bool TF_Ordem_Servico_Detalhe::formKeyPress(QKeyEvent *event)

@@ -221,6 +221,7 @@ private:
     TF_Ordem_Servico &list_;
     QHash<QWidget *, ui::SpeedButton *> searchOf_; // F3 in a code edit clicks its button
     QStringList labourSuggestions_;
+    QVariant versionWritten_; // by the save under way, read inside its transaction
 };
 
 } // namespace korva::service_orders

@@ -112,6 +112,7 @@ StoredRow storedRow(korva::test::SuiteConnection &c, const QString &user)
 void makeFileOfTheEarlierKind(const QString &file, const QString &user, const QString &password)
 {
     korva::test::SuiteConnection c(file);
+    // The schema as version 5 left it, whose user table knows only the earlier kind.
     for (const korva::suite::SchemaScript &script : korva::suite::schemaScripts()) {
         if (script.version > 5)
             break;

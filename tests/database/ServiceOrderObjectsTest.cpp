@@ -1,5 +1,9 @@
 // The suite's service-order functions on both backends, called as the list statement calls
 // them.
+#include "database/PostgresSuite.h"
+#include "database/SqlScript.h"
+#include "database/SuiteDatabase.h"
+#include "platform/db/Database.h"
 #include "SuiteBackends.h"
 
 #include <QDateTime>
@@ -303,6 +307,49 @@ TEST_P(ServiceOrderObjects, OpeningUserOfAnOrder)
                                         "FROM KORVA_MAN.ORDEM_SERVICO "
                                         "ORDER BY NUMERO_ORDEM_SERVICO")),
               texts({"1|DEMO|A1", "2|IMPORTADO|"}));
+}
+
+// An order's row version: an order stored before the column existed gets 0, and every update
+// sets it one higher whoever writes it and whatever it writes there; an order inserted with
+// its user starts at 0.
+TEST_P(ServiceOrderObjects, RowVersionCountsEveryUpdateOfAnOrder)
+{
+    {
+        const auto owner = connectAsOwner();
+        korva::db::Database &database = owner->database();
+        if (onPostgres())
+            korva::suite::preparePostgresSchema(database);
+        korva::db::TransactionGuard transaction(database);
+        for (const korva::suite::SchemaScript &script : korva::suite::schemaScripts()) {
+            if (script.version > 6)
+                break;
+            for (const QString &statement : korva::suite::splitScript(script.text))
+                database.execute(statement);
+        }
+        database.execute(QStringLiteral("UPDATE KORVA.SCHEMA_VERSION SET VERSION = 6"));
+        plant(*owner);
+        order(*owner, 1, {{QStringLiteral("USUARIO"), QStringLiteral("DEMO")}});
+        transaction.commit();
+    }
+    installSchema();
+    const auto demo = connect(QStringLiteral("DEMO"));
+    order(*demo, 2, {{QStringLiteral("USUARIO"), QStringLiteral("DEMO")}});
+    const QString versions = QStringLiteral(
+        "SELECT NUMERO_ORDEM_SERVICO, VERSAO_REGISTRO FROM KORVA_MAN.ORDEM_SERVICO "
+        "ORDER BY NUMERO_ORDEM_SERVICO");
+    EXPECT_EQ(demo->rows(versions), texts({"1|0", "2|0"}));
+
+    const char *updates[] = {
+        "UPDATE KORVA_MAN.ORDEM_SERVICO SET OBRA = 'A1' WHERE SEQUENCIAL_ORDEM_SERVICO = 1",
+        // a writer that knows the column cannot set it back
+        "UPDATE KORVA_MAN.ORDEM_SERVICO SET OBRA = 'A2', VERSAO_REGISTRO = 0 "
+        "WHERE SEQUENCIAL_ORDEM_SERVICO = 1",
+        // nothing changed is still an update; a row the update misses keeps its version
+        "UPDATE KORVA_MAN.ORDEM_SERVICO SET OBRA = OBRA",
+    };
+    for (const char *update : updates)
+        demo->database().execute(QString::fromLatin1(update));
+    EXPECT_EQ(demo->rows(versions), texts({"1|3", "2|1"}));
 }
 
 // An equipment's four default keys and its recommendations row stay in step whichever of the

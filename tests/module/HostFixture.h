@@ -28,6 +28,14 @@ public:
     void writeSessionRow(const QString &name, const QString &value, int order);
     QStringList sessionRows(); // "name=value" in order
 
+    // Another workstation's session on the same database, as `user`, under a Database of the
+    // given name.
+    std::unique_ptr<TestConnection> connectAnother(const QString &user,
+                                                   const QString &databaseName)
+    {
+        return scratch_.connect(user, databaseName);
+    }
+
     // The server's clock stands still at this moment (the suite's SYSDATE of this connection;
     // SQLite only).
     void freezeServerClock(const QDateTime &now);

@@ -1,6 +1,6 @@
 // Twenty users at once on one database, each in a process of its own: the stale-row check
-// refuses what another stored meanwhile, every order is stored whole or not at all, and each
-// session keeps its own company and rights.
+// refuses what another stored meanwhile (no save is written over another), every order is
+// stored whole or not at all, and each session keeps its own company and rights.
 
 #include "OrderSessions.h"
 
@@ -31,6 +31,7 @@ TEST_P(ConcurrentSessionsTest, StaleWritesAreRefusedAndOrdersStayWhole)
     EXPECT_TRUE(figures.problems.isEmpty()) << figures.problems.join(u'\n').toStdString();
     EXPECT_EQ(figures.operations, (load.sessions - load.killed) * load.operationsPerSession);
     EXPECT_EQ(figures.lostTransitions, 0);
+    EXPECT_EQ(figures.overwrittenSaves, 0);
     EXPECT_EQ(figures.halfStored, 0);
     EXPECT_EQ(figures.foreignSession, 0);
     // The killed sessions had stored orders before they died, and the shared orders were

@@ -15,6 +15,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "ScratchDatabase.h"
+#include "service_orders/OrderVersion.h"
 #include "service_orders/TF_Ordem_Servico_DetalheStatements.h"
 #include "service_orders/TF_Ordem_ServicoStatements.h"
 #include "SqliteConnection.h"
@@ -226,31 +227,29 @@ private:
                    .arg(QChar::fromLatin1(from), QChar::fromLatin1(to)));
     }
 
-    // As TF_Ordem_Servico::storeAtOnce: posted and written at once, outside a transaction.
+    // As TF_Ordem_Servico::storeAtOnce: posted and written at once in a transaction of its
+    // own (or the caller's), the row then carrying its new version.
     static void storeAtOnce(db::Query &order)
     {
         order.post();
         try {
-            order.commitUpdates();
+            service_orders::writeOrders(order);
         } catch (...) {
             order.cancelUpdates();
             throw;
         }
     }
 
-    // As the record's "&Grava": posted, applied and committed in one transaction.
+    // As the record's "&Grava": posted, applied and committed in one transaction, the row
+    // then carrying its new version.
     static void storeInTransaction(db::Query &order)
     {
         order.post();
-        db::TransactionGuard transaction(db::Database::byName(db::DataBaseName),
-                                         db::TransactionGuard::Mode::AdoptOrStart);
-        order.applyUpdates();
-        transaction.commit();
-        order.commitUpdates();
+        service_orders::writeOrders(order);
     }
 
-    // As TF_Ordem_Servico::storeWithSituation: the change, then the situation the database
-    // reports, both in one transaction.
+    // As TF_Ordem_Servico::storeWithSituation: the change, then the row again with the
+    // situation the database reports, both in one transaction.
     void storeWithSituation(db::Query &order, int key)
     {
         db::TransactionGuard transaction(db::Database::byName(db::DataBaseName),
@@ -260,6 +259,8 @@ private:
             scalar(list_sql::orderSituation(), {{QStringLiteral("OS"), key}}).toString();
         if (situation.isEmpty())
             report(QStringLiteral("error no situation for order %1").arg(key));
+        order.edit();
+        storeAtOnce(order);
         transaction.commit();
     }
 

@@ -36,11 +36,16 @@ struct OrderLog
 QStringList storedOrderColumns()
 {
     static const QRegularExpression assignment(QStringLiteral("^\\s+(\\w+) = "));
+    static const QRegularExpression asRead(QStringLiteral(":OLD_(\\w+)"));
     QStringList columns{QStringLiteral("SEQUENCIAL_ORDEM_SERVICO")};
     for (const QString &line : service_orders::ordem_servico_sql::modifyOrder()) {
         const QRegularExpressionMatch match = assignment.match(line);
         if (match.hasMatch())
             columns << match.captured(1);
+        for (const QRegularExpressionMatch &compared : asRead.globalMatch(line)) {
+            if (!columns.contains(compared.captured(1)))
+                columns << compared.captured(1);
+        }
     }
     return columns;
 }
@@ -248,7 +253,16 @@ Figures run(ScratchDatabase &database, const Load &load, quint32 seed)
                                     .arg(preClosed)
                                     .arg(closed);
         }
-        figures.overwrittenSaves += log.saves - int(stored.value(2).toDouble());
+        // Each stored save added one to the stop time it read.
+        const int overwritten = log.saves - int(stored.value(2).toDouble());
+        if (overwritten != 0) {
+            figures.overwrittenSaves += overwritten;
+            figures.problems << QStringLiteral("order %1: %2 stored saves of its stop time, "
+                                               "which holds %3")
+                                    .arg(key)
+                                    .arg(log.saves)
+                                    .arg(stored.value(2));
+        }
     }
     figures.halfStored =
         owner

@@ -35,8 +35,9 @@ inline int costObject(int company)
 }
 inline constexpr int labourLines = 3;
 
-// The key and the columns the list's stored-row update writes, read from that statement: a
-// dataset of these columns stores an order as the list does.
+// The key, the columns the list's stored-row update writes and those it compares as read (the
+// row version among them), read from that statement: a dataset of these columns stores an
+// order as the list does.
 QStringList storedOrderColumns();
 
 struct Load

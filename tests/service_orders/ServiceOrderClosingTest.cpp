@@ -594,13 +594,42 @@ TEST_F(ClosingTest, ClosingAnOrderSomeoneElseClosedMeanwhileStoresNothing)
     EXPECT_EQ(stored(5), QStringList{"10/03/2026 09:00|CMENDES||||E"});
 }
 
+// Another user stored another field of the order after the window read it: the closing is
+// refused and stores nothing, and the window keeps what was typed for another try.
+TEST_F(ClosingTest, ClosingAnOrderSomeoneElseChangedMeanwhileKeepsTheTyping)
+{
+    closing(5, [&](TF_Encerramento_Ordem_Servico &w) {
+        typeNote(w.DBMemo1, QStringLiteral("TROCADA A CORREIA"));
+        execute(QStringLiteral("UPDATE KORVA_MAN.ORDEM_SERVICO SET OBRA = 'OB-5' "
+                               "WHERE SEQUENCIAL_ORDEM_SERVICO = 5"));
+        dialogs.answer({ui::mrOk});
+        w.B_OK->click();
+
+        EXPECT_TRUE(w.isVisible());
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.first().contains(QStringLiteral("Releia os dados")))
+            << errors.first().toStdString();
+        EXPECT_EQ(w.DBMemo1->toPlainText(), QStringLiteral("TROCADA A CORREIA"));
+        EXPECT_EQ(w.B_OK->text(), "&Encerra Ordem Serviço");
+        w.B_Sair->click();
+    });
+    EXPECT_FALSE(list().Q_Ordem_Servico->updatesPending());
+    EXPECT_EQ(stored(5), QStringList{"|||||P"});
+    EXPECT_EQ(value(QStringLiteral("SELECT OBRA FROM KORVA_MAN.ORDEM_SERVICO "
+                                   "WHERE SEQUENCIAL_ORDEM_SERVICO = 5"))
+                  .toString(),
+              QStringLiteral("OB-5"));
+}
+
 TEST_F(ClosingTest, CancellingStoresBothChangesOrNeither)
 {
-    // The second store of the cancellation (the situation read back) is refused by the database.
+    // The second store of the cancellation (the situation read back) is refused by the database;
+    // the row version's own update goes through.
     QSqlQuery trigger(QSqlDatabase::database(host.connectionName()));
     ASSERT_TRUE(trigger.exec(QStringLiteral(
         "CREATE TRIGGER RECUSA_SEGUNDA_GRAVACAO BEFORE UPDATE ON KORVA_MAN__ORDEM_SERVICO "
         "WHEN OLD.DATA_ENCERRAMENTO IS NULL AND NEW.DATA_ENCERRAMENTO IS NULL "
+        "AND NEW.VERSAO_REGISTRO = OLD.VERSAO_REGISTRO "
         "BEGIN SELECT RAISE(ABORT, 'segunda gravação recusada'); END")))
         << trigger.lastError().text().toStdString();
 

@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/ModalResult.h"
 #include "service_orders/OrdemServicoTexts.h"
+#include "service_orders/OrderVersion.h"
 #include "service_orders/TF_Grafico_Totais_OS.h"
 #include "service_orders/TF_Ordem_Servico.h"
 #include "service_orders/TF_Ordem_Servico_Detalhe.h"
@@ -120,12 +121,12 @@ protected:
                          .arg(number));
     }
 
-    // Posts the current row and stores it at once, as the list's actions do.
+    // Posts the current row and stores it at once, as the list's actions do: the row then
+    // carries its new version, so that it can be stored again.
     void store()
     {
         orders().post();
-        orders().applyUpdates();
-        orders().commitUpdates();
+        service_orders::writeOrders(orders());
     }
 
     static void waitUntil(const std::function<bool()> &done, int ms)

@@ -8,9 +8,11 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/ModalResult.h"
 #include "service_orders/CodeTables.h"
+#include "service_orders/OrderVersion.h"
 #include "service_orders/TF_Item_Servico_Terceiro.h"
 #include "service_orders/TF_Ordem_Servico.h"
 #include "service_orders/TF_Ordem_Servico_Detalhe.h"
+#include "service_orders/TF_Ordem_ServicoStatements.h"
 #include "service_orders/TF_Servico_Terceiro.h"
 #include "ServiceOrderFixture.h"
 
@@ -120,8 +122,83 @@ protected:
         EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
     }
 
+    // The record's "&Grava" after typing a request text into the order, opened as B_Altera
+    // opens it. True when stored (the record closed); a refused save leaves the record open,
+    // and `kept` gets what it then shows and holds ("edit|field").
+    bool saveRequest(int number, const QString &request, QString *kept = nullptr)
+    {
+        TF_Ordem_Servico &list = *list_;
+        EXPECT_TRUE(list.Q_Ordem_Servico->Locate(QStringLiteral("NUMERO_ORDEM_SERVICO"), number, 0));
+        bool stored = false;
+        modal.then([&](QDialog &window) {
+            TF_Ordem_Servico_Detalhe &form = *list.F_Ordem_Servico_Detalhe;
+            activate(window);
+            typeInto(form.DBEdit2, request);
+            form.B_Grava->click();
+            stored = !window.isVisible();
+            if (stored)
+                return;
+            if (kept)
+                *kept = form.DBEdit2->text() + u'|' +
+                        text(*list.Q_Ordem_Servico, "DESCRICAO_ORDEM_SERVICO");
+            dialogs.answer({ui::mrNo}); // the changes are not kept
+            form.B_Sair->click();
+        });
+        list.B_Altera->click();
+        return stored;
+    }
+
     TF_Ordem_Servico *list_ = nullptr;
 };
+
+// Another user's session on a connection of its own: one order as the list's dataset reads it,
+// stored with the list's statements.
+class OtherSession
+{
+public:
+    explicit OtherSession(HostFixture &host)
+        : connection_(host.connectAnother(QStringLiteral("OUTRO"), QStringLiteral("Outro")))
+    {
+        namespace sql = service_orders::ordem_servico_sql;
+        update_.modifySql = sql::modifyOrder();
+        update_.insertSql = sql::insertOrder();
+        update_.deleteSql = sql::deleteOrder();
+        order_.setSql(QStringLiteral("SELECT * FROM KORVA_MAN.ORDEM_SERVICO "
+                                     "WHERE NUMERO_ORDEM_SERVICO = :NUMERO"));
+        order_.setUpdateObject(&update_);
+    }
+
+    void read(int number)
+    {
+        order_.close();
+        order_.paramByName(QStringLiteral("NUMERO")).setValue(number);
+        order_.Open();
+    }
+
+    // A new value of one field, stored as the list stores it: the refusal's text, empty when
+    // stored.
+    QString save(const char *field, const QVariant &value)
+    {
+        order_.edit();
+        order_.fieldByName(QString::fromLatin1(field)).setValue(value);
+        order_.post();
+        try {
+            service_orders::writeOrders(order_);
+            return {};
+        } catch (const std::exception &error) {
+            order_.cancelUpdates();
+            return ui::errorText(error);
+        }
+    }
+
+private:
+    std::unique_ptr<TestConnection> connection_;
+    db::UpdateSql update_;
+    db::Query order_{QStringLiteral("Outro")};
+};
+
+const QString staleRow = QStringLiteral("O registro foi alterado ou excluído por outro usuário "
+                                        "desde que foi lido. Releia os dados.");
 
 TEST_P(ServiceOrderServerTest, LocalizarListsThePlantsOrdersByCompanyAndText)
 {
@@ -300,6 +377,60 @@ TEST_P(ServiceOrderServerTest, SaveRefusesAnOrderClosedSinceItWasReadAndKeepsLon
     EXPECT_EQ(stored(2, QStringLiteral("OBRA")).toString(), QStringLiteral("OB-1"));
     EXPECT_EQ(stored(2, QStringLiteral("OBSERVACAO")).toString(), longText);
     expectNoMessages();
+}
+
+// Two users save other fields of the same open order: a save over a row stored since it was
+// read is refused and overwrites nothing, whoever stored it (the window, another session, a
+// plain UPDATE of another program); a user's own saves follow one another.
+TEST_P(ServiceOrderServerTest, SaveOverAnOrderStoredSinceItWasReadIsRefusedAndOverwritesNothing)
+{
+    TF_Ordem_Servico &list = listPlant();
+    OtherSession other(host);
+    other.read(2);
+
+    // The window's user saves the request twice in a row: both stored.
+    EXPECT_TRUE(saveRequest(2, QStringLiteral("VAZAMENTO NA GAXETA 1")));
+    EXPECT_TRUE(saveRequest(2, QStringLiteral("VAZAMENTO NA GAXETA 2")));
+    expectNoMessages();
+    EXPECT_EQ(stored(2, QStringLiteral("DESCRICAO_ORDEM_SERVICO")).toString(),
+              QStringLiteral("VAZAMENTO NA GAXETA 2"));
+
+    // The other user read the order before: the save of another field is refused.
+    EXPECT_EQ(other.save("OBRA", QStringLiteral("OB-9")), staleRow);
+    EXPECT_TRUE(stored(2, QStringLiteral("OBRA")).isNull());
+    EXPECT_EQ(stored(2, QStringLiteral("DESCRICAO_ORDEM_SERVICO")).toString(),
+              QStringLiteral("VAZAMENTO NA GAXETA 2"));
+
+    // Read again, it is stored; now the window's row is the older one. Its save is refused,
+    // and the record keeps what was typed.
+    other.read(2);
+    EXPECT_EQ(other.save("OBRA", QStringLiteral("OB-9")), QString());
+    QString kept;
+    EXPECT_FALSE(saveRequest(2, QStringLiteral("VAZAMENTO NA GAXETA 3"), &kept));
+    EXPECT_EQ(errors, QStringList{staleRow});
+    EXPECT_EQ(kept, QStringLiteral("VAZAMENTO NA GAXETA 3|VAZAMENTO NA GAXETA 3"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT DESCRICAO_ORDEM_SERVICO, OBRA "
+                                  "FROM KORVA_MAN.ORDEM_SERVICO WHERE NUMERO_ORDEM_SERVICO = 2")),
+              QStringList{QStringLiteral("VAZAMENTO NA GAXETA 2|OB-9")});
+
+    // Listed again, the window saves; then a plain UPDATE of another program counts as well:
+    // the pre-closing over it is refused.
+    errors.clear();
+    dialogs.clear();
+    listPlant();
+    EXPECT_TRUE(saveRequest(2, QStringLiteral("VAZAMENTO NA GAXETA 4")));
+    const qint64 version = stored(2, QStringLiteral("VERSAO_REGISTRO")).toLongLong();
+    execute(QStringLiteral("UPDATE KORVA_MAN.ORDEM_SERVICO SET OBRACIVMEC = 'CV' "
+                           "WHERE NUMERO_ORDEM_SERVICO = 2"));
+    EXPECT_EQ(stored(2, QStringLiteral("VERSAO_REGISTRO")).toLongLong(), version + 1);
+    dialogs.answer({ui::mrNo, ui::mrYes});
+    list.b_PreEncerrar->click();
+    EXPECT_EQ(errors, QStringList{staleRow});
+    EXPECT_EQ(rows(QStringLiteral("SELECT DESCRICAO_ORDEM_SERVICO, OBRA, OBRACIVMEC, "
+                                  "PRE_ENCERRADO FROM KORVA_MAN.ORDEM_SERVICO "
+                                  "WHERE NUMERO_ORDEM_SERVICO = 2")),
+              QStringList{QStringLiteral("VAZAMENTO NA GAXETA 4|OB-9|CV|0")});
+    EXPECT_FALSE(list.Q_Ordem_Servico->updatesPending());
 }
 
 TEST_P(ServiceOrderServerTest, OutsourcedServiceWithAServiceTypeLineIsStored)
