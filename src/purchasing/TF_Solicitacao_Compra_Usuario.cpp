@@ -1,6 +1,7 @@
 #include "purchasing/TF_Solicitacao_Compra_Usuario.h"
 
 #include "module/U_KORVA.h"
+#include "module/WorkstationClock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
@@ -103,7 +104,7 @@ void TF_Solicitacao_Compra_Usuario::MainTableAfterInsert(db::Query &query)
     query.fieldByName(QStringLiteral("TIPO")).setValue(1);
     query.fieldByName(QStringLiteral("NUMERO_SOLICITACAO"))
         .setValue(selectValue(solicitacao_detalhe_sql::nextNumber()));
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = module::workstationNow();
     query.fieldByName(QStringLiteral("ANO_SOLICITACAO")).setValue(now.date().year());
     query.fieldByName(QStringLiteral("FORMA")).setValue(1);
     query.fieldByName(QStringLiteral("DATA")).setValue(now);
