@@ -31,6 +31,11 @@ TF_Solicitacao_Compra_Usuario::TF_Solicitacao_Compra_Usuario(QWidget *parent)
     setWindowTitle(QStringLiteral("Solicitação de Compra Usuário"));
 
     Q_MainTable->setSql(sql::requests());
+    // Nothing chosen yet: the list is empty until a filter sets these.
+    for (const char *name : {"CODIGO_EMPRESA", "DATA_INICIAL", "DATA_FINAL", "UTILIZA_BAIXA",
+                             "AGUARDANDO", "APROVADA", "NAO_APROVADA", "EM_COMPRA", "COMPRADA",
+                             "BAIXADA"})
+        Q_MainTable->paramByName(QString::fromLatin1(name)).clear();
     UPD_MainTable.insertSql = sql::insertRequest();
     UPD_MainTable.modifySql = sql::modifyRequest();
     UPD_MainTable.deleteSql = sql::deleteRequest();
