@@ -32,10 +32,17 @@ TF_Solicitacao_Compra_Usuario::TF_Solicitacao_Compra_Usuario(QWidget *parent)
 
     Q_MainTable->setSql(sql::requests());
     // Nothing chosen yet: the list is empty until a filter sets these.
-    for (const char *name : {"CODIGO_EMPRESA", "DATA_INICIAL", "DATA_FINAL", "UTILIZA_BAIXA",
-                             "AGUARDANDO", "APROVADA", "NAO_APROVADA", "EM_COMPRA", "COMPRADA",
-                             "BAIXADA"})
-        Q_MainTable->paramByName(QString::fromLatin1(name)).clear();
+    const std::pair<const char *, db::FieldType> filters[] = {
+        {"CODIGO_EMPRESA", db::FieldType::Integer}, {"DATA_INICIAL", db::FieldType::DateTime},
+        {"DATA_FINAL", db::FieldType::DateTime},    {"UTILIZA_BAIXA", db::FieldType::Integer},
+        {"AGUARDANDO", db::FieldType::String},      {"APROVADA", db::FieldType::String},
+        {"NAO_APROVADA", db::FieldType::String},    {"EM_COMPRA", db::FieldType::String},
+        {"COMPRADA", db::FieldType::String},        {"BAIXADA", db::FieldType::String}};
+    for (const auto &[name, type] : filters) {
+        db::Param &param = Q_MainTable->paramByName(QString::fromLatin1(name));
+        param.setDataType(type);
+        param.clear();
+    }
     UPD_MainTable.insertSql = sql::insertRequest();
     UPD_MainTable.modifySql = sql::modifyRequest();
     UPD_MainTable.deleteSql = sql::deleteRequest();

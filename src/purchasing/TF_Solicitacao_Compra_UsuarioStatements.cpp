@@ -12,6 +12,7 @@ QStringList lines(const char *text)
 } // namespace
 
 // With no parameter set (the purchase offer) the list is empty and holds only its new row.
+// The period binds whole days: DATA_INICIAL at its midnight, DATA_FINAL at the next one.
 QStringList requests()
 {
     return lines(R"(SELECT /*PRG# 2076*/ S.*, E.RAZAO_SOCIAL,
@@ -24,7 +25,7 @@ QStringList requests()
   LEFT JOIN KORVA_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = S.CODIGO_FUNCIONARIO
   LEFT JOIN KORVA_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = S.CODIGO_ALMOXARIFADO
  WHERE (S.CODIGO_EMPRESA = :CODIGO_EMPRESA OR :CODIGO_EMPRESA = 0)
-   AND S.DATA BETWEEN TRUNC(:DATA_INICIAL) AND TRUNC(:DATA_FINAL) + 0.99999
+   AND S.DATA >= :DATA_INICIAL AND S.DATA < :DATA_FINAL
    AND (   (:UTILIZA_BAIXA = 1 AND :BAIXADA = 'S' AND S.DATA_BAIXA IS NOT NULL)
         OR ((:UTILIZA_BAIXA = 0 OR S.DATA_BAIXA IS NULL)
             AND (   (:AGUARDANDO = 'S' AND S.APROVADO = 'P')

@@ -8,8 +8,9 @@
 
 namespace korva::purchasing::solicitacao_compra_sql {
 
-// The requests of the list (CODIGO_EMPRESA, DATA_INICIAL, DATA_FINAL, the six situation
-// categories 'S'/'N' and UTILIZA_BAIXA) and their stored-row statements.
+// The requests of the list (CODIGO_EMPRESA, DATA_INICIAL and DATA_FINAL as the midnights that
+// open and close the period, the six situation categories 'S'/'N' and UTILIZA_BAIXA) and their
+// stored-row statements.
 QStringList requests();
 QStringList insertRequest();
 QStringList modifyRequest();

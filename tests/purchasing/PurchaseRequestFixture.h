@@ -16,7 +16,8 @@ namespace korva::test {
 // The requisition store made ready for purchases. DEMO may buy for groups (1,1) ROLAMENTOS and
 // (2,1) GRAXAS and may change budget codes. Identifications 1 NOVO (bought, approved at once),
 // 2 CONFIRMAR (bought, waits for approval), 3 REPARO (not bought). Materials 7001 and 7003 are
-// NOVO, released (DATA_VISTO) and bought in PC by default; 7003 has a lead time of 10 days.
+// NOVO, released (DATA_VISTO) and bought in PC by default; 7003 has a lead time of 10 days
+// and stockroom 1 as its default.
 // Group (1,1) keeps its stock in account 4101 (GRUPO.CONTA_CONTABIL) and, by company, in the
 // ledger account 1101 of company 1 (GRUPO_CONTA_CONTABIL). Stockroom 1 is charged to cost
 // object 200. Ledger accounts of company 1, all leaves: 9001 and 9004 (with cost centres;
