@@ -643,10 +643,11 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit2Exit()
 
     // 2. A material the user may request, in the typed stockroom when there is one.
     const QVariant stockroom = value("CODIGO_ALMOXARIFADO");
-    const auto requestable = openSelect(sql::requestableMaterial(),
-                                        {{QStringLiteral("material"), material},
-                                         {QStringLiteral("estoque"), stockType() ? 1 : 2},
-                                         {QStringLiteral("almoxarifado"), stockroom}});
+    Bindings params{{QStringLiteral("material"), material},
+                    {QStringLiteral("estoque"), stockType() ? 1 : 2}};
+    if (!stockroom.isNull())
+        params.append({QStringLiteral("almoxarifado"), stockroom});
+    const auto requestable = openSelect(sql::requestableMaterial(!stockroom.isNull()), params);
     if (requestable->isEmpty())
         refuse(Utiliza_Baixa_Solicit_Compra == 1
                    ? QStringLiteral("Material não cadastrado para o almoxarifado informado ou não "

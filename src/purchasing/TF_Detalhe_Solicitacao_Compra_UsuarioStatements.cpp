@@ -88,9 +88,9 @@ QString stockroomSearch()
    AND EXISTS (SELECT 1 FROM KORVA_MAT.ESTOQUE E WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO))");
 }
 
-QString requestableMaterial()
+QString requestableMaterial(bool inStockroom)
 {
-    return QStringLiteral(R"(SELECT DISTINCT M.CODIGO_FAMILIA, M.CODIGO_GRUPO, M.CODIGO_MATERIAL,
+    QString sql = QStringLiteral(R"(SELECT DISTINCT M.CODIGO_FAMILIA, M.CODIGO_GRUPO, M.CODIGO_MATERIAL,
        E.CODIGO_ALMOXARIFADO, NVL(M.APLICACAO_DIRETA, 0) APLICACAO_DIRETA, M.TIPO_MATERIAL, M.NOME
   FROM KORVA_MAT.ESTOQUE E
   JOIN KORVA_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO
@@ -103,9 +103,10 @@ QString requestableMaterial()
     ON GU.CODIGO_FAMILIA = G.CODIGO_FAMILIA AND GU.CODIGO_GRUPO = G.CODIGO_GRUPO
    AND GU.USUARIO = TRIM(USER) AND GU.SOLICITA_COMPRA = 1
  WHERE E.CODIGO_MATERIAL = :material
-   AND (:estoque <> 1 OR NVL(M.APLICACAO_DIRETA, 0) = 0)
-   AND (:almoxarifado IS NULL OR E.CODIGO_ALMOXARIFADO = :almoxarifado)
- ORDER BY M.NOME)");
+   AND (:estoque <> 1 OR NVL(M.APLICACAO_DIRETA, 0) = 0))");
+    if (inStockroom)
+        sql += QStringLiteral("\n   AND E.CODIGO_ALMOXARIFADO = :almoxarifado");
+    return sql + QStringLiteral("\n ORDER BY M.NOME");
 }
 
 QString materialSearch(bool stockOnly, bool fromStockroom)

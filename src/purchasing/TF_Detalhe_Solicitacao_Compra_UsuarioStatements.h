@@ -16,7 +16,8 @@ QString permittedCompany();    // empresa
 QString companySearch();
 QString stockroomOfCompany();  // almoxarifado, empresa: NOME of a stockroom with stock rows
 QString stockroomSearch();     // %1 company
-QString requestableMaterial(); // material, estoque (1: stock type), almoxarifado (null: any)
+// material, estoque (1: stock type) and, in a stockroom, almoxarifado.
+QString requestableMaterial(bool inStockroom);
 QString materialSearch(bool stockOnly, bool fromStockroom); // %1 user, %2 stockroom
 QString employee();            // funcionario
 QString employeeSearch();
