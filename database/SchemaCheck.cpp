@@ -138,8 +138,8 @@ QStringList schemaDifferences(db::Database &first, const QString &firstName, db:
     auto matches = [](const QString &line, const QSet<QString> &lines, const QSet<QString> &names,
                       const QSet<QString> &untyped) {
         const QString name = withoutType(line);
-        return lines.contains(line) || untyped.contains(name)
-               || (isUntyped(line) && names.contains(name));
+        return lines.contains(line) || untyped.contains(name) ||
+               (isUntyped(line) && names.contains(name));
     };
     QStringList differences;
     for (const QString &line : a) {

@@ -795,7 +795,8 @@ void consumoMedioTrimestre(sqlite3_context *context, int argc, sqlite3_value **a
 // data, ano, numero): what is still requested of the material, the total of the pending-requests
 // window for the same arguments. The requests of the material, of the company and stockroom
 // (0 or NULL: any), approved or awaiting approval ('S', 'P'), without a purchase item
-// (ID_ITEM_COMPRA), dated through the day of data; then, by CONFIG_KORVA.UTILIZA_BAIXA_SOLICIT_COMPRA:
+// (ID_ITEM_COMPRA), dated through the day of data; then, by
+// CONFIG_KORVA.UTILIZA_BAIXA_SOLICIT_COMPRA:
 //   1: their quantities, less those of the requests written off (DATA_BAIXA) through that day;
 //   0: the quantities of those without a purchase order (ORDEM_COMPRA of their ANO_PROCESSO and
 //      NUMERO_PROCESSO), leaving out the request ano, numero itself.
@@ -935,8 +936,8 @@ constexpr Registration registrations[] = {
     {"KORVA_MAT__SAIDAS", 4, guarded<saidas>, false},
     {"KORVA_MAT__PKG_SOLICITACAO_COMPRA__CONSUMO_MEDIO_TRIMESTRE", 3,
      guarded<consumoMedioTrimestre>, false},
-    {"KORVA_MAT__PKG_SOLICITACAO_COMPRA__QUANTIDADE_SOLICITACAO", 6,
-     guarded<quantidadeSolicitacao>, false},
+    {"KORVA_MAT__PKG_SOLICITACAO_COMPRA__QUANTIDADE_SOLICITACAO", 6, guarded<quantidadeSolicitacao>,
+     false},
     {"KORVA_MAT__PKG_SOLICITACAO_COMPRA__VALOR_ULTIMA_COMPRA", 3, guarded<valorUltimaCompra>,
      false},
     {"KORVA_MAT__PKG_ORDEM_COMPRA__QUANTIDADE_PENDENTE", 2, guarded<quantidadePendente>, false},

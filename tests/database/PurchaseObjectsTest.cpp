@@ -145,8 +145,8 @@ protected:
     void history(TestConnection &c)
     {
         plant(c);
-        ledger(c, 1, 10, at(1, 20), 'E', 100, 500, 1);      // 5.00 each
-        ledger(c, 2, 10, at(1, 31, 15), 'S', 1, 0, 20);     // before the quarter
+        ledger(c, 1, 10, at(1, 20), 'E', 100, 500, 1);  // 5.00 each
+        ledger(c, 2, 10, at(1, 31, 15), 'S', 1, 0, 20); // before the quarter
         ledger(c, 3, 10, at(2, 10), 'S', 6, 0, 20);
         ledger(c, 4, 11, at(3, 5), 'S', 9, 0, 20);
         ledger(c, 5, 20, at(4, 12), 'S', 5, 0, 20);         // the other company
@@ -155,26 +155,26 @@ protected:
         ledger(c, 8, 10, at(4, 30, 23, 30), 'S', 3, 0, 20); // last evening of April
         ledger(c, 9, 20, at(5, 1), 'E', 2, 18, 1);          // 9.00 in the other company
         ledger(c, 10, 10, at(5, 2), 'S', 4, 0, 20);
-        ledger(c, 11, 10, at(5, 10), 'E', 1, 99, 5);        // an adjustment is no purchase
-        ledger(c, 12, 10, at(5, 15, 18), 'S', 2, 0, 20);    // later on the base day
-        ledger(c, 13, 10, at(5, 16), 'S', 7, 0, 20);        // after the base day
-        ledger(c, 14, 10, at(5, 20), 'E', 1, 11, 1);        // a purchase after it
+        ledger(c, 11, 10, at(5, 10), 'E', 1, 99, 5);     // an adjustment is no purchase
+        ledger(c, 12, 10, at(5, 15, 18), 'S', 2, 0, 20); // later on the base day
+        ledger(c, 13, 10, at(5, 16), 'S', 7, 0, 20);     // after the base day
+        ledger(c, 14, 10, at(5, 20), 'E', 1, 11, 1);     // a purchase after it
 
-        order(c, 70, 1, 10, 4);                 // 6 still expected
-        order(c, 71, 1, 5, 7);                  // more received than ordered
-        order(c, 72, 1, 50, 0, at(4, 2));       // cancelled
-        order(c, 80, 2, 8, 0);                  // the other company's
+        order(c, 70, 1, 10, 4);           // 6 still expected
+        order(c, 71, 1, 5, 7);            // more received than ordered
+        order(c, 72, 1, 50, 0, at(4, 2)); // cancelled
+        order(c, 80, 2, 8, 0);            // the other company's
 
         const Request requests[] = {
             {1, 1, 10, at(5, 2, 10), 10, "S"},
             {2, 1, 11, at(5, 3), 5, "P"},
-            {3, 1, 10, at(5, 4), 7, "N"},                      // not approved
-            {4, 1, 10, at(5, 5), 3, "S", {}, {}, 99},          // has a purchase item
-            {5, 1, 10, at(5, 20), 11, "S"},                    // after the base day
-            {6, 1, 10, at(5, 6), 8, "S", 70, at(5, 10, 14)},   // bought, written off
-            {7, 1, 10, at(5, 7), 4, "S", {}, at(5, 16)},       // written off later
-            {8, 2, 20, at(5, 8), 6, "S"},                      // the other company's
-            {9, 1, 10, at(5, 15, 16, 40), 2, "P"},             // the one being entered
+            {3, 1, 10, at(5, 4), 7, "N"},                    // not approved
+            {4, 1, 10, at(5, 5), 3, "S", {}, {}, 99},        // has a purchase item
+            {5, 1, 10, at(5, 20), 11, "S"},                  // after the base day
+            {6, 1, 10, at(5, 6), 8, "S", 70, at(5, 10, 14)}, // bought, written off
+            {7, 1, 10, at(5, 7), 4, "S", {}, at(5, 16)},     // written off later
+            {8, 2, 20, at(5, 8), 6, "S"},                    // the other company's
+            {9, 1, 10, at(5, 15, 16, 40), 2, "P"},           // the one being entered
         };
         for (const Request &r : requests)
             request(c, r);
@@ -188,8 +188,7 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Backends, PurchaseObjects,
-                         ::testing::ValuesIn(korva::test::allBackends()),
+INSTANTIATE_TEST_SUITE_P(Backends, PurchaseObjects, ::testing::ValuesIn(korva::test::allBackends()),
                          korva::test::BackendName());
 
 } // namespace
@@ -220,9 +219,11 @@ TEST_P(PurchaseObjects, MaterialPositionFunctions)
         {"KORVA_MAT.SAIDAS(500, :d, :e, NULL)", {{d, at(5, 1)}, {e, base}}, {}},
         // February, March and April: (6 + 9 + 3) / 3; May's and January's issues do not count.
         {"KORVA_MAT.PKG_SOLICITACAO_COMPRA.CONSUMO_MEDIO_TRIMESTRE(500, :d, 1)", {{d, base}}, 6.0},
-        {"KORVA_MAT.PKG_SOLICITACAO_COMPRA.CONSUMO_MEDIO_TRIMESTRE(500, :d, 2)", {{d, base}},
+        {"KORVA_MAT.PKG_SOLICITACAO_COMPRA.CONSUMO_MEDIO_TRIMESTRE(500, :d, 2)",
+         {{d, base}},
          5.0 / 3},
-        {"KORVA_MAT.PKG_SOLICITACAO_COMPRA.CONSUMO_MEDIO_TRIMESTRE(500, :d, 1)", {{d, at(2, 28)}},
+        {"KORVA_MAT.PKG_SOLICITACAO_COMPRA.CONSUMO_MEDIO_TRIMESTRE(500, :d, 1)",
+         {{d, at(2, 28)}},
          1.0 / 3},
         // The latest purchase (the greater key of one moment), not the adjustment nor the later
         // purchase; each company its own; nothing before the first.
@@ -237,15 +238,20 @@ TEST_P(PurchaseObjects, MaterialPositionFunctions)
         // Without write-offs: requests 1, 2 and 7 of the company (6 was bought, 9 is the one
         // being entered); in stockroom 10 only; of every company; the entered one included.
         {"KORVA_MAT.PKG_SOLICITACAO_COMPRA.QUANTIDADE_SOLICITACAO(500, 0, 1, :d, 2026, 9)",
-         {{d, base}}, 19.0},
+         {{d, base}},
+         19.0},
         {"KORVA_MAT.PKG_SOLICITACAO_COMPRA.QUANTIDADE_SOLICITACAO(500, 10, 1, :d, 2026, 9)",
-         {{d, base}}, 14.0},
+         {{d, base}},
+         14.0},
         {"KORVA_MAT.PKG_SOLICITACAO_COMPRA.QUANTIDADE_SOLICITACAO(500, 0, 0, :d, 2026, 9)",
-         {{d, base}}, 25.0},
+         {{d, base}},
+         25.0},
         {"KORVA_MAT.PKG_SOLICITACAO_COMPRA.QUANTIDADE_SOLICITACAO(500, 0, 1, :d, 0, 0)",
-         {{d, base}}, 21.0},
+         {{d, base}},
+         21.0},
         {"KORVA_MAT.PKG_SOLICITACAO_COMPRA.QUANTIDADE_SOLICITACAO(501, 0, 1, :d, 0, 0)",
-         {{d, base}}, 0.0},
+         {{d, base}},
+         0.0},
     };
     for (const Case &k : cases) {
         const QString sql = QStringLiteral("SELECT %1 V FROM DUAL").arg(QLatin1String(k.call));
@@ -277,9 +283,9 @@ TEST_P(PurchaseObjects, ViewAndAttachments)
     installSchema();
     const auto c = connect();
     history(*c);
-    c->database().execute(QStringLiteral(
-        "UPDATE KORVA_MAT.SOLICITACAO_COMPRA SET CODIGO_UNIDADE_MEDIDA = 'PC' "
-        "WHERE NUMERO_SOLICITACAO = 1"));
+    c->database().execute(
+        QStringLiteral("UPDATE KORVA_MAT.SOLICITACAO_COMPRA SET CODIGO_UNIDADE_MEDIDA = 'PC' "
+                       "WHERE NUMERO_SOLICITACAO = 1"));
     EXPECT_EQ(c->rows(QStringLiteral(
                   "SELECT NUMERO_SOLICITACAO, MATERIAL, FAMILIA, GRUPO, UNIDADE_MEDIDA, "
                   "ORDEM_COMPRA, NUMERO_PROCESSO FROM KORVA_MAT.V_SOLICITACAO_COMPRA_USUARIO "
@@ -287,9 +293,10 @@ TEST_P(PurchaseObjects, ViewAndAttachments)
               (QStringList{QStringLiteral("1|Rolamento 6205|Rolamentos|Esferas|Peça|0|"),
                            QStringLiteral("6|Rolamento 6205|Rolamentos|Esferas|Peça|70|70"),
                            QStringLiteral("7|Rolamento 6205|Rolamentos|Esferas|Peça|0|")}));
-    EXPECT_EQ(c->value(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.V_SOLICITACAO_COMPRA_USUARIO"))
-                  .toInt(),
-              9);
+    EXPECT_EQ(
+        c->value(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.V_SOLICITACAO_COMPRA_USUARIO"))
+            .toInt(),
+        9);
 
     const QByteArray contents("%PDF-1.4\n\0\xff", 11);
     for (int key : {1, 2}) {
@@ -318,9 +325,9 @@ TEST_P(PurchaseObjects, ViewAndAttachments)
                          {QStringLiteral("NUMERO_SOLICITACAO"), 404},
                          {QStringLiteral("NOME_ARQUIVO"), QStringLiteral("x.txt")}}),
                  korva::db::DbError);
-    c->database().execute(QStringLiteral(
-        "DELETE FROM KORVA_MAT.SOLICITACAO_COMPRA WHERE ANO_SOLICITACAO = 2026 "
-        "AND NUMERO_SOLICITACAO = 1"));
+    c->database().execute(
+        QStringLiteral("DELETE FROM KORVA_MAT.SOLICITACAO_COMPRA WHERE ANO_SOLICITACAO = 2026 "
+                       "AND NUMERO_SOLICITACAO = 1"));
     EXPECT_EQ(c->rows(QStringLiteral("SELECT NUMERO_SOLICITACAO FROM "
                                      "KORVA_MAT.SOLICITACAO_COMPRA_ANEXOS")),
               QStringList{QStringLiteral("2")});
@@ -356,11 +363,11 @@ TEST_P(PurchaseObjects, SchemaSixMigratesWithItsMaterials)
     installSchema();
     const auto c = connect();
     EXPECT_EQ(korva::suite::schemaVersion(c->database()), korva::suite::latestSchemaVersion());
-    EXPECT_EQ(c->rows(QStringLiteral(
-                  "SELECT UTILIZA_BAIXA_SOLICIT_COMPRA, PLANO_CONTAS_UNIFICADO, "
-                  "UTILIZA_GRUPO_CONTAS, DATA_SOLICITACAO_COMPRA, UTILIZA_LEAD_TIME "
-                  "FROM KORVA.CONFIG_KORVA")),
-              QStringList{QStringLiteral("1|1|0|0|0")});
+    EXPECT_EQ(
+        c->rows(QStringLiteral("SELECT UTILIZA_BAIXA_SOLICIT_COMPRA, PLANO_CONTAS_UNIFICADO, "
+                               "UTILIZA_GRUPO_CONTAS, DATA_SOLICITACAO_COMPRA, UTILIZA_LEAD_TIME "
+                               "FROM KORVA.CONFIG_KORVA")),
+        QStringList{QStringLiteral("1|1|0|0|0")});
     EXPECT_EQ(c->rows(QStringLiteral("SELECT CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, "
                                      "FATOR_CONVERSAO, UNIDADE_DEFAULT "
                                      "FROM KORVA_MAT.CONVERSAO_UNIDADE")),
