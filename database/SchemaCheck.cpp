@@ -11,10 +11,29 @@ namespace korva::suite {
 
 namespace {
 
+// SQLite gives a view's computed column (NVL(...) X) no declared type: it stands for whatever
+// type the other side has under the same name and nullability.
+const QString untypedColumn = QStringLiteral("ANY");
+
+// A column line without its type: "SCHEMA.TABLE.COLUMN NULL".
+QString withoutType(const QString &line)
+{
+    QStringList parts = line.split(u' ');
+    parts.removeAt(1);
+    return parts.join(u' ');
+}
+
+bool isUntyped(const QString &line)
+{
+    return line.section(u' ', 1, 1) == untypedColumn;
+}
+
 // SQLite keeps the declared type as written: VARCHAR2(60), NUMBER(12, 2).
 QString declaredType(QString type)
 {
     type = type.toUpper().remove(u' ');
+    if (type.isEmpty())
+        return untypedColumn;
     type.replace(QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR"));
     if (type.startsWith(u"NUMBER(") && type.endsWith(QStringLiteral(",0)")))
         type = type.left(type.size() - 3) + u')';
@@ -111,13 +130,24 @@ QStringList schemaDifferences(db::Database &first, const QString &firstName, db:
     const QStringList b = schemaColumns(second);
     const QSet<QString> inA(a.begin(), a.end());
     const QSet<QString> inB(b.begin(), b.end());
+    QSet<QString> namesA, namesB, untypedA, untypedB;
+    for (const QString &line : a)
+        (isUntyped(line) ? untypedA : namesA) << withoutType(line);
+    for (const QString &line : b)
+        (isUntyped(line) ? untypedB : namesB) << withoutType(line);
+    auto matches = [](const QString &line, const QSet<QString> &lines, const QSet<QString> &names,
+                      const QSet<QString> &untyped) {
+        const QString name = withoutType(line);
+        return lines.contains(line) || untyped.contains(name)
+               || (isUntyped(line) && names.contains(name));
+    };
     QStringList differences;
     for (const QString &line : a) {
-        if (!inB.contains(line))
+        if (!matches(line, inB, namesB, untypedB))
             differences << QStringLiteral("only on %1: %2").arg(firstName, line);
     }
     for (const QString &line : b) {
-        if (!inA.contains(line))
+        if (!matches(line, inA, namesA, untypedA))
             differences << QStringLiteral("only on %1: %2").arg(secondName, line);
     }
     return differences;

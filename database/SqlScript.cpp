@@ -75,8 +75,10 @@ const std::vector<SchemaScript> &schemaScripts()
         std::sort(found.begin(), found.end(), [](const SchemaScript &a, const SchemaScript &b) {
             return a.version < b.version;
         });
+        // Numbers are taken by scripts written side by side, so one may land before the
+        // number below it; two scripts of one number would each claim the other's version.
         for (size_t i = 0; i < found.size(); ++i) {
-            if (found[i].version != int(i) + 1)
+            if (found[i].version < 1 || (i > 0 && found[i].version == found[i - 1].version))
                 throw db::DbError(QStringLiteral("Scripts do esquema fora de sequência: %1.")
                                       .arg(found[i].fileName));
         }

@@ -20,7 +20,7 @@ struct SchemaScript
     QString text;
 };
 
-// The embedded scripts in version order; throws DbError when the numbering has a gap.
+// The embedded scripts in version order; throws DbError when two share a number.
 const std::vector<SchemaScript> &schemaScripts();
 
 } // namespace korva::suite

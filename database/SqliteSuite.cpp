@@ -38,6 +38,14 @@
 // | KORVA_FIS.PKG_CONTA_CONTABIL.                | 1 when the account has child accounts    |
 // |   POSSUI_FILHOS(conta)                       |                                          |
 // | KORVA_FRO.DESCRICAO_EQUIPAMENTO(codigo)      | the fleet equipment's description        |
+// | KORVA_MAT.SAIDAS(m, de, ate, empresa)        | issues in the company's stockrooms       |
+// | KORVA_MAT.PKG_SOLICITACAO_COMPRA.            | monthly issues over the three months     |
+// |   CONSUMO_MEDIO_TRIMESTRE(m, d, empresa)     | before the month of d                    |
+// |   .QUANTIDADE_SOLICITACAO(m, almox, empresa, | what pending purchase requests still     |
+// |   d, ano, numero)                            | ask for                                  |
+// |   .VALOR_ULTIMA_COMPRA(m, d, empresa)        | unit price of the latest purchase entry  |
+// | KORVA_MAT.PKG_ORDEM_COMPRA.                  | what open purchase orders still expect   |
+// |   QUANTIDADE_PENDENTE(m, empresa)            |                                          |
 //
 // The rules of each are beside its function below; postgres/suite.sql keeps the same ones.
 //
@@ -724,6 +732,157 @@ void cotaConsumo(sqlite3_context *context, int argc, sqlite3_value **argv)
         sqlite3_result_double(context, cota - requisitado - consumido);
 }
 
+// ---------------------------------------------------------------------------------------
+// Purchase requests and purchase orders.
+
+// The day count of a date.
+double dayCountOf(const QDate &date)
+{
+    return double(db::dayCountEpoch().daysTo(date));
+}
+
+// KORVA_MAT.SAIDAS(material, de, ate, empresa): the material's issues ('S' lines of the
+// ledger) in the company's stockrooms from the day of de through the day of ate; 0 without
+// issues. NULL when an argument is NULL.
+void saidas(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    const std::optional<double> from = numberArgument(argv[1], "KORVA_MAT.SAIDAS");
+    const std::optional<double> until = dayAfter(argv[2], "KORVA_MAT.SAIDAS");
+    if (!from || !until || anyNull(argc, argv)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    static const char sql[] =
+        "SELECT IFNULL(SUM(C.QUANTIDADE), 0) FROM KORVA_MAT__CONTA_CORRENTE_ESTOQUE C "
+        "JOIN KORVA_MAT__ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = C.CODIGO_ALMOXARIFADO "
+        "WHERE C.CODIGO_MATERIAL = ?1 AND C.OPERACAO = 'S' AND C.DATA_SALDO >= ?2 "
+        "AND C.DATA_SALDO < ?3 AND A.CODIGO_EMPRESA = ?4";
+    db::sqlite::FunctionStatement stmt(context, sql);
+    stmt.bind(1, argv[0]);
+    sqlite3_bind_double(stmt.get(), 2, std::floor(*from));
+    sqlite3_bind_double(stmt.get(), 3, *until);
+    stmt.bind(4, argv[3]);
+    resultOfFirstRow(context, stmt);
+}
+
+// KORVA_MAT.PKG_SOLICITACAO_COMPRA.CONSUMO_MEDIO_TRIMESTRE(material, data, empresa): the
+// monthly average of the material's issues in the company's stockrooms (as SAIDAS) over the
+// three whole months before the month of data. NULL when an argument is NULL.
+void consumoMedioTrimestre(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    const std::optional<double> day =
+        numberArgument(argv[1], "KORVA_MAT.PKG_SOLICITACAO_COMPRA.CONSUMO_MEDIO_TRIMESTRE");
+    if (!day || anyNull(argc, argv)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QDate date = db::dayCountDate(*day);
+    const QDate monthStart(date.year(), date.month(), 1);
+    static const char sql[] =
+        "SELECT IFNULL(SUM(C.QUANTIDADE), 0) / 3.0 FROM KORVA_MAT__CONTA_CORRENTE_ESTOQUE C "
+        "JOIN KORVA_MAT__ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = C.CODIGO_ALMOXARIFADO "
+        "WHERE C.CODIGO_MATERIAL = ?1 AND C.OPERACAO = 'S' AND C.DATA_SALDO >= ?2 "
+        "AND C.DATA_SALDO < ?3 AND A.CODIGO_EMPRESA = ?4";
+    db::sqlite::FunctionStatement stmt(context, sql);
+    stmt.bind(1, argv[0]);
+    sqlite3_bind_double(stmt.get(), 2, dayCountOf(monthStart.addMonths(-3)));
+    sqlite3_bind_double(stmt.get(), 3, dayCountOf(monthStart));
+    stmt.bind(4, argv[2]);
+    resultOfFirstRow(context, stmt);
+}
+
+// KORVA_MAT.PKG_SOLICITACAO_COMPRA.QUANTIDADE_SOLICITACAO(material, almoxarifado, empresa,
+// data, ano, numero): what is still requested of the material, the total of the pending-requests
+// window for the same arguments. The requests of the material, of the company and stockroom
+// (0 or NULL: any), approved or awaiting approval ('S', 'P'), without a purchase item
+// (ID_ITEM_COMPRA), dated through the day of data; then, by CONFIG_KORVA.UTILIZA_BAIXA_SOLICIT_COMPRA:
+//   1: their quantities, less those of the requests written off (DATA_BAIXA) through that day;
+//   0: the quantities of those without a purchase order (ORDEM_COMPRA of their ANO_PROCESSO and
+//      NUMERO_PROCESSO), leaving out the request ano, numero itself.
+// 0 without requests; NULL when the material or the date is NULL.
+void quantidadeSolicitacao(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const std::optional<double> until =
+        dayAfter(argv[3], "KORVA_MAT.PKG_SOLICITACAO_COMPRA.QUANTIDADE_SOLICITACAO");
+    if (!until || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    static const char sql[] =
+        "SELECT IFNULL(SUM(CASE WHEN CFG.UTILIZA_BAIXA_SOLICIT_COMPRA = 1 "
+        "    THEN S.QUANTIDADE - CASE WHEN S.DATA_BAIXA < ?4 THEN S.QUANTIDADE ELSE 0 END "
+        "    WHEN NOT EXISTS (SELECT 1 FROM KORVA_MAT__ORDEM_COMPRA O "
+        "                     WHERE O.ANO_ORDEM_COMPRA = S.ANO_PROCESSO "
+        "                       AND O.NUMERO_ORDEM_COMPRA = S.NUMERO_PROCESSO) "
+        "         AND NOT (S.ANO_SOLICITACAO IS ?5 AND S.NUMERO_SOLICITACAO IS ?6) "
+        "    THEN S.QUANTIDADE ELSE 0 END), 0) "
+        "FROM KORVA_MAT__SOLICITACAO_COMPRA S, KORVA__CONFIG_KORVA CFG "
+        "WHERE S.CODIGO_MATERIAL = ?1 "
+        "AND (IFNULL(?2, 0) = 0 OR S.CODIGO_ALMOXARIFADO = ?2) "
+        "AND (IFNULL(?3, 0) = 0 OR S.CODIGO_EMPRESA = ?3) "
+        "AND S.APROVADO IN ('S', 'P') AND S.ID_ITEM_COMPRA IS NULL AND S.DATA < ?4";
+    db::sqlite::FunctionStatement stmt(context, sql);
+    stmt.bind(1, argv[0]);
+    stmt.bind(2, argv[1]);
+    stmt.bind(3, argv[2]);
+    sqlite3_bind_double(stmt.get(), 4, *until);
+    stmt.bind(5, argv[4]);
+    stmt.bind(6, argv[5]);
+    resultOfFirstRow(context, stmt);
+}
+
+// KORVA_MAT.PKG_SOLICITACAO_COMPRA.VALOR_ULTIMA_COMPRA(material, data, empresa): the unit price
+// of the company's latest purchase of the material through the day of data: VALOR_TOTAL over
+// QUANTIDADE of the latest ledger entry of a purchase movement type (CLASSIFICACAO 'C') in the
+// company's stockrooms, the greatest key among entries of one moment; 0 without purchases.
+// NULL when an argument is NULL.
+void valorUltimaCompra(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    const std::optional<double> until =
+        dayAfter(argv[1], "KORVA_MAT.PKG_SOLICITACAO_COMPRA.VALOR_ULTIMA_COMPRA");
+    if (!until || anyNull(argc, argv)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    static const char sql[] =
+        "SELECT IFNULL((SELECT CASE WHEN C.QUANTIDADE > 0 "
+        "                      THEN 1.0 * C.VALOR_TOTAL / C.QUANTIDADE ELSE 0 END "
+        "  FROM KORVA_MAT__CONTA_CORRENTE_ESTOQUE C "
+        "  JOIN KORVA_MAT__ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = C.CODIGO_ALMOXARIFADO "
+        "  JOIN KORVA_MAT__TIPO_MOVIMENTACAO T "
+        "    ON T.CODIGO_TIPO_MOVIMENTACAO = C.CODIGO_TIPO_MOVIMENTACAO "
+        " WHERE C.CODIGO_MATERIAL = ?1 AND C.OPERACAO = 'E' AND T.CLASSIFICACAO = 'C' "
+        "   AND C.DATA_SALDO < ?2 AND A.CODIGO_EMPRESA = ?3 "
+        " ORDER BY C.DATA_SALDO DESC, C.ID_CONTA_CORRENTE_ESTOQUE DESC LIMIT 1), 0)";
+    db::sqlite::FunctionStatement stmt(context, sql);
+    stmt.bind(1, argv[0]);
+    sqlite3_bind_double(stmt.get(), 2, *until);
+    stmt.bind(3, argv[2]);
+    resultOfFirstRow(context, stmt);
+}
+
+// KORVA_MAT.PKG_ORDEM_COMPRA.QUANTIDADE_PENDENTE(material, empresa): what the company's purchase
+// orders not cancelled (DATA_CANCELAMENTO empty) still expect of the material, each item's
+// QUANTIDADE less QUANTIDADE_RECEBIDA (none when more was received); 0 without orders. NULL
+// when an argument is NULL.
+void quantidadePendente(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    static const char sql[] =
+        "SELECT IFNULL(SUM(MAX(I.QUANTIDADE - I.QUANTIDADE_RECEBIDA, 0)), 0) "
+        "FROM KORVA_MAT__ITEM_ORDEM_COMPRA I "
+        "JOIN KORVA_MAT__ORDEM_COMPRA O ON O.ANO_ORDEM_COMPRA = I.ANO_ORDEM_COMPRA "
+        "AND O.NUMERO_ORDEM_COMPRA = I.NUMERO_ORDEM_COMPRA "
+        "WHERE I.CODIGO_MATERIAL = ?1 AND O.CODIGO_EMPRESA = ?2 AND O.DATA_CANCELAMENTO IS NULL";
+    db::sqlite::FunctionStatement stmt(context, sql);
+    stmt.bind(1, argv[0]);
+    stmt.bind(2, argv[1]);
+    resultOfFirstRow(context, stmt);
+}
+
 struct Registration
 {
     const char *name;
@@ -773,6 +932,14 @@ constexpr Registration registrations[] = {
      false},
     {"KORVA_MAT__PKG_COTA_CONSUMO__SALDO_DISPONIVEL", 5, guarded<cotaConsumo<QuotaFigure::Saldo>>,
      false},
+    {"KORVA_MAT__SAIDAS", 4, guarded<saidas>, false},
+    {"KORVA_MAT__PKG_SOLICITACAO_COMPRA__CONSUMO_MEDIO_TRIMESTRE", 3,
+     guarded<consumoMedioTrimestre>, false},
+    {"KORVA_MAT__PKG_SOLICITACAO_COMPRA__QUANTIDADE_SOLICITACAO", 6,
+     guarded<quantidadeSolicitacao>, false},
+    {"KORVA_MAT__PKG_SOLICITACAO_COMPRA__VALOR_ULTIMA_COMPRA", 3, guarded<valorUltimaCompra>,
+     false},
+    {"KORVA_MAT__PKG_ORDEM_COMPRA__QUANTIDADE_PENDENTE", 2, guarded<quantidadePendente>, false},
 };
 
 } // namespace

@@ -81,7 +81,7 @@ int schemaVersion(db::Database &database)
 
 int latestSchemaVersion()
 {
-    return int(schemaScripts().size());
+    return schemaScripts().back().version;
 }
 
 void installSchema(db::Database &database)

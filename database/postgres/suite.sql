@@ -34,6 +34,13 @@
 -- | KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS   | korva_fis.pkg_conta_contabil__           |
 -- |                                              |   possui_filhos                          |
 -- | KORVA_FRO.DESCRICAO_EQUIPAMENTO(codigo)      | korva_fro.descricao_equipamento          |
+-- | KORVA_MAT.SAIDAS(m, de, ate, empresa)        | korva_mat.saidas                         |
+-- | KORVA_MAT.PKG_SOLICITACAO_COMPRA.            | korva_mat.pkg_solicitacao_compra__       |
+-- |   CONSUMO_MEDIO_TRIMESTRE /                  |   consumo_medio_trimestre,               |
+-- |   QUANTIDADE_SOLICITACAO /                   |   quantidade_solicitacao,                |
+-- |   VALOR_ULTIMA_COMPRA                        |   valor_ultima_compra                    |
+-- | KORVA_MAT.PKG_ORDEM_COMPRA.                  | korva_mat.pkg_ordem_compra__             |
+-- |   QUANTIDADE_PENDENTE(m, empresa)            |   quantidade_pendente                    |
 --
 -- Settings set with set_config(..., false) are undone when the transaction that set them rolls
 -- back; Oracle's package variables are not. The module sets the company and the rights outside
@@ -691,6 +698,113 @@ CREATE OR REPLACE FUNCTION korva_mat.pkg_cota_consumo__saldo_disponivel(p_empres
     SELECT f.cota - f.requisitado - f.consumido
       FROM korva_mat.pkg_cota_consumo__figuras(p_empresa, p_objeto, p_material, p_ano,
                                                p_mes) f
+$$;
+
+-- ---------------------------------------------------------------------------------------
+-- Purchase requests and purchase orders. The same rules as SqliteSuite.cpp.
+
+-- The material's issues ('S' lines of the ledger) in the company's stockrooms from the day of
+-- p_de through the day of p_ate; 0 without issues. NULL when an argument is NULL.
+CREATE OR REPLACE FUNCTION korva_mat.saidas(p_material numeric, p_de timestamp,
+    p_ate timestamp, p_empresa numeric) RETURNS numeric
+    LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN p_material IS NOT NULL AND p_de IS NOT NULL AND p_ate IS NOT NULL
+                     AND p_empresa IS NOT NULL THEN
+           (SELECT coalesce(sum(c.quantidade), 0)
+              FROM korva_mat.conta_corrente_estoque c
+              JOIN korva_mat.almoxarifado a ON a.codigo_almoxarifado = c.codigo_almoxarifado
+             WHERE c.codigo_material = p_material AND c.operacao = 'S'
+               AND c.data_saldo >= date_trunc('day', p_de)
+               AND c.data_saldo < date_trunc('day', p_ate) + interval '1 day'
+               AND a.codigo_empresa = p_empresa) END
+$$;
+
+-- The monthly average of the material's issues in the company's stockrooms (as SAIDAS) over
+-- the three whole months before the month of p_data. NULL when an argument is NULL.
+CREATE OR REPLACE FUNCTION korva_mat.pkg_solicitacao_compra__consumo_medio_trimestre(
+    p_material numeric, p_data timestamp, p_empresa numeric) RETURNS numeric
+    LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN p_material IS NOT NULL AND p_data IS NOT NULL
+                     AND p_empresa IS NOT NULL THEN
+           (SELECT coalesce(sum(c.quantidade), 0) / 3
+              FROM korva_mat.conta_corrente_estoque c
+              JOIN korva_mat.almoxarifado a ON a.codigo_almoxarifado = c.codigo_almoxarifado
+             WHERE c.codigo_material = p_material AND c.operacao = 'S'
+               AND c.data_saldo >= date_trunc('month', p_data) - interval '3 months'
+               AND c.data_saldo < date_trunc('month', p_data)
+               AND a.codigo_empresa = p_empresa) END
+$$;
+
+-- What is still requested of the material, the total of the pending-requests window for the
+-- same arguments. The requests of the material, of the company and stockroom (0 or NULL: any),
+-- approved or awaiting approval ('S', 'P'), without a purchase item (ID_ITEM_COMPRA), dated
+-- through the day of p_data; then, by CONFIG_KORVA.UTILIZA_BAIXA_SOLICIT_COMPRA:
+--   1: their quantities, less those of the requests written off (DATA_BAIXA) through that day;
+--   0: the quantities of those without a purchase order (ORDEM_COMPRA of their ANO_PROCESSO
+--      and NUMERO_PROCESSO), leaving out the request p_ano, p_numero itself.
+-- 0 without requests; NULL when the material or the date is NULL.
+CREATE OR REPLACE FUNCTION korva_mat.pkg_solicitacao_compra__quantidade_solicitacao(
+    p_material numeric, p_almoxarifado numeric, p_empresa numeric, p_data timestamp,
+    p_ano numeric, p_numero numeric) RETURNS numeric
+    LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN p_material IS NOT NULL AND p_data IS NOT NULL THEN
+           (SELECT coalesce(sum(CASE WHEN cfg.utiliza_baixa_solicit_compra = 1 THEN
+                                    s.quantidade
+                                    - CASE WHEN s.data_baixa < date_trunc('day', p_data)
+                                                               + interval '1 day'
+                                           THEN s.quantidade ELSE 0 END
+                                WHEN NOT EXISTS (
+                                         SELECT 1 FROM korva_mat.ordem_compra o
+                                          WHERE o.ano_ordem_compra = s.ano_processo
+                                            AND o.numero_ordem_compra = s.numero_processo)
+                                     AND (s.ano_solicitacao, s.numero_solicitacao)
+                                         IS DISTINCT FROM (p_ano, p_numero)
+                                THEN s.quantidade ELSE 0 END), 0)
+              FROM korva_mat.solicitacao_compra s, korva.config_korva cfg
+             WHERE s.codigo_material = p_material
+               AND (coalesce(p_almoxarifado, 0) = 0 OR s.codigo_almoxarifado = p_almoxarifado)
+               AND (coalesce(p_empresa, 0) = 0 OR s.codigo_empresa = p_empresa)
+               AND s.aprovado IN ('S', 'P') AND s.id_item_compra IS NULL
+               AND s.data < date_trunc('day', p_data) + interval '1 day') END
+$$;
+
+-- The unit price of the company's latest purchase of the material through the day of p_data:
+-- VALOR_TOTAL over QUANTIDADE of the latest ledger entry of a purchase movement type
+-- (CLASSIFICACAO 'C') in the company's stockrooms, the greatest key among entries of one
+-- moment; 0 without purchases. NULL when an argument is NULL.
+CREATE OR REPLACE FUNCTION korva_mat.pkg_solicitacao_compra__valor_ultima_compra(
+    p_material numeric, p_data timestamp, p_empresa numeric) RETURNS numeric
+    LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN p_material IS NOT NULL AND p_data IS NOT NULL
+                     AND p_empresa IS NOT NULL THEN
+           coalesce((SELECT CASE WHEN c.quantidade > 0 THEN c.valor_total / c.quantidade
+                                 ELSE 0 END
+                       FROM korva_mat.conta_corrente_estoque c
+                       JOIN korva_mat.almoxarifado a
+                         ON a.codigo_almoxarifado = c.codigo_almoxarifado
+                       JOIN korva_mat.tipo_movimentacao t
+                         ON t.codigo_tipo_movimentacao = c.codigo_tipo_movimentacao
+                      WHERE c.codigo_material = p_material AND c.operacao = 'E'
+                        AND t.classificacao = 'C'
+                        AND c.data_saldo < date_trunc('day', p_data) + interval '1 day'
+                        AND a.codigo_empresa = p_empresa
+                      ORDER BY c.data_saldo DESC, c.id_conta_corrente_estoque DESC
+                      LIMIT 1), 0) END
+$$;
+
+-- What the company's purchase orders not cancelled (DATA_CANCELAMENTO empty) still expect of
+-- the material, each item's QUANTIDADE less QUANTIDADE_RECEBIDA (none when more was
+-- received); 0 without orders. NULL when an argument is NULL.
+CREATE OR REPLACE FUNCTION korva_mat.pkg_ordem_compra__quantidade_pendente(p_material numeric,
+    p_empresa numeric) RETURNS numeric
+    LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN p_material IS NOT NULL AND p_empresa IS NOT NULL THEN
+           (SELECT coalesce(sum(greatest(i.quantidade - i.quantidade_recebida, 0)), 0)
+              FROM korva_mat.item_ordem_compra i
+              JOIN korva_mat.ordem_compra o ON o.ano_ordem_compra = i.ano_ordem_compra
+               AND o.numero_ordem_compra = i.numero_ordem_compra
+             WHERE i.codigo_material = p_material AND o.codigo_empresa = p_empresa
+               AND o.data_cancelamento IS NULL) END
 $$;
 
 -- A requisition header: the database fills its surrogate key (korva_mat.sq_id_requisicao), its
