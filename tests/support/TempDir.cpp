@@ -1,6 +1,6 @@
 #include "TempDir.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <stdexcept>
