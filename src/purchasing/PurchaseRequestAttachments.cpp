@@ -78,11 +78,11 @@ PurchaseRequestAttachments::PurchaseRequestAttachments(QWidget *parent)
             &PurchaseRequestAttachments::sendFlagChanged);
     DS_Anexos = new ui::DataSource(Q_Anexos, this);
 
-    auto *layout = new QHBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     buildGrid();
-    layout->addWidget(grdAnexos, 1);
     layout->addLayout(buildCommands());
+    layout->addWidget(grdAnexos, 1);
 }
 
 PurchaseRequestAttachments::~PurchaseRequestAttachments()
@@ -110,10 +110,10 @@ void PurchaseRequestAttachments::buildGrid()
         bool editable;
     };
     const Column columns[] = {
-        {"OBSERVACAO", "Descrição", 260, true},
-        {"NOME_ARQUIVO", "Nome Arquivo", 220, false},
-        {"ENVIAR_FORNECEDOR", "Envia p/ Fornecedor", 120, true},
-        {"USUARIO", "Usuário", 100, false},
+        {"OBSERVACAO", "Descrição", 240, true},
+        {"NOME_ARQUIVO", "Nome Arquivo", 200, false},
+        {"ENVIAR_FORNECEDOR", "Envia p/ Fornecedor", 125, true},
+        {"USUARIO", "Usuário", 90, false},
         {"DATA", "Data", 80, false},
     };
     for (const Column &c : columns)
@@ -137,8 +137,9 @@ QBoxLayout *PurchaseRequestAttachments::buildCommands()
     B_VisualizaAnexo =
         side("B_VisualizaAnexo", QStringLiteral("Visualizar Anexo"),
              QStringLiteral("Abrir o arquivo selecionado"), QStyle::SP_FileDialogContentsView);
-    auto *buttons = new QVBoxLayout;
+    auto *buttons = new QHBoxLayout;
     for (ui::SpeedButton *button : {B_AdicionaAnexo, B_ExcluiAnexo, B_VisualizaAnexo}) {
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         button->setMinimumWidth(fontMetrics().horizontalAdvance(button->text()) + 48);
         buttons->addWidget(button);
     }

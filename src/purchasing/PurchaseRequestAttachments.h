@@ -65,7 +65,7 @@ public:
 
 private:
     void buildGrid();
-    QBoxLayout *buildCommands(); // the column of commands beside the grid
+    QBoxLayout *buildCommands(); // the row of commands above the grid
     void reopen(const QVariant &current = {});
     void store();
     void sendFlagChanged(int row);

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -321,8 +322,14 @@ TEST_P(PurchaseAttachmentsTest, DeleteAsksAndDeletesOnlyOnYes)
     EXPECT_EQ(storedRows().size(), 2);
     EXPECT_EQ(page->grdAnexos->model()->rowCount(), 2);
 
+    // The pop-up menu's item does the same.
+    QStringList items;
+    for (const QAction *item : page->PopupMenuAnexos->actions())
+        items << item->text();
+    EXPECT_EQ(items, QStringList({QStringLiteral("&Adiciona"), QStringLiteral("&Exclui"),
+                                  QStringLiteral("Visualiza Anexo")}));
     dialogs.answer({ui::mrYes});
-    page->B_ExcluiAnexo->click();
+    page->Exclui1->trigger();
     EXPECT_EQ(storedRows(), QStringList{QStringLiteral("2|2026|1|foto.jpg||1|JSILVA")})
         << "written at once, seen from the second connection";
     EXPECT_EQ(gridTexts(), QStringList{QStringLiteral("|foto.jpg|[x]|JSILVA|02/03/2026")});
