@@ -78,7 +78,7 @@ protected:
             [this](framework::AttachmentAction action, const QString &path) {
                 EXPECT_EQ(action, framework::AttachmentAction::Open);
                 launched << path;
-                return true;
+                return desktopOpens;
             });
         page = std::make_unique<PurchaseRequestAttachments>(nullptr);
         page->resize(760, 260);
@@ -161,6 +161,7 @@ protected:
     ScriptedDialogs dialogs;
     framework::AttachmentLauncher previousLauncher;
     QStringList launched;
+    bool desktopOpens = true;
     int saves = 0;
     bool saveAllowed = true;
     std::unique_ptr<PurchaseRequestAttachments> page;
@@ -303,6 +304,14 @@ TEST_P(PurchaseAttachmentsTest, ViewWritesOnlyInsideThePrivateFolderAndOpensThat
               QStringList({QStringLiteral("c.pdf"), QStringLiteral("manual bomba.pdf"),
                            QStringLiteral("orcamento.xls"), QStringLiteral("passwd"),
                            QStringLiteral("x")}));
+    // Without a program to open it the user is told which file could not be opened.
+    desktopOpens = false;
+    dialogs.clear();
+    page->Q_Anexos->moveTo(0);
+    page->B_VisualizaAnexo->click();
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("Erro ao Carregar o Arquivo de Anexo!") +
+                          QDir(folder).filePath(QStringLiteral("manual bomba.pdf"))});
     // An empty name never reaches the page: empty text is null, which the column refuses.
     EXPECT_THROW(stored(200, QString(), "vazio"), db::DbError);
 }
