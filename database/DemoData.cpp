@@ -473,6 +473,7 @@ public:
         failureCodes();
         closingRecords();
         quotasAndBlocks();
+        purchaseRequests();
     }
 
 private:
@@ -493,7 +494,8 @@ private:
         database_.execute(QStringLiteral(
             "UPDATE KORVA.CONFIG_KORVA SET PLANO_CONTAS_UNIFICADO = 1, LAYOUT_OS = '1', "
             "UTILIZA_REQUISICAO_FUNCIONARIO = 1, UTILIZA_REQUISICAO = 1, "
-            "UTILIZA_GRUPO_CONTAS = 0, UTILIZA_BAIXA_SOLICIT_COMPRA = 1"));
+            "UTILIZA_GRUPO_CONTAS = 0, UTILIZA_BAIXA_SOLICIT_COMPRA = 1, "
+            "DATA_SOLICITACAO_COMPRA = 0, UTILIZA_LEAD_TIME = 1"));
     }
 
     void companies()
@@ -1285,6 +1287,172 @@ private:
                     {QStringLiteral("DATA"), daysAgo(h.daysAgo, 11 * 60)},
                     {QStringLiteral("USUARIO"), QString::fromLatin1(demoUser)},
                     {QStringLiteral("MOTIVO"), text(h.motivo)}});
+    }
+
+    // Purchase requests. Every material is bought in its own unit (oil also by the drum).
+    // The first company's most requisitioned material (outside the quota families) gets the
+    // requests' story: issues in each of the last four months, so that its consumption
+    // figures show, two requests still pending (one awaiting approval, one approved, with a
+    // specification attached), one bought on a purchase order still partly expected and one
+    // written off; two other materials have a request in a purchase process and a refused one.
+    // DEMO may change a request's budget code.
+    void purchaseRequests()
+    {
+        for (const auto &[material, unit] : materials_)
+            insert(QStringLiteral("KORVA_MAT.CONVERSAO_UNIDADE"),
+                   {{QStringLiteral("CODIGO_MATERIAL"), material},
+                    {QStringLiteral("UNIDADE_MEDIDA_CONVERSAO"), unit},
+                    {QStringLiteral("FATOR_CONVERSAO"), 1},
+                    {QStringLiteral("UNIDADE_DEFAULT"), 1}});
+        insert(QStringLiteral("KORVA_MAT.CONVERSAO_UNIDADE"),
+               {{QStringLiteral("CODIGO_MATERIAL"), materialCode(quotaMaterial)},
+                {QStringLiteral("UNIDADE_MEDIDA_CONVERSAO"), QStringLiteral("TB")},
+                {QStringLiteral("FATOR_CONVERSAO"), 200}});
+        database_.execute(QStringLiteral("UPDATE KORVA_RH.FUNCIONARIO "
+                                         "SET ALTERAR_EMPENHO_SOLICIT_COMPRA = 1 "
+                                         "WHERE CODIGO_FUNCIONARIO = 1"));
+
+        const int company = companyCodes_.front();
+        const int stockroom = centralOf(company);
+        const int costObject = costObjects_[company].front();
+        const int material = mostRequisitioned(company);
+        const QString unit = unitOf(material);
+
+        // An issue in each of the three months before this one and, unless today is the
+        // first, one earlier this month (nothing is dated today).
+        const QDate monthStart(today_.year(), today_.month(), 1);
+        const int issued[] = {5, 7, 4, 6};
+        for (int back = 1; back <= 3; ++back)
+            ledger(material, stockroom, QDateTime(monthStart.addMonths(-back).addDays(9), QTime(10, 0)),
+                   'S', issued[back], 0, QStringLiteral("REQ"), {}, costObject,
+                   industrialOrderMovement);
+        if (today_.day() > 1)
+            ledger(material, stockroom, QDateTime(today_.addDays(-1), QTime(8, 0)), 'S', issued[0],
+                   0, QStringLiteral("REQ"), {}, costObject, industrialOrderMovement);
+
+        // The purchase order that bought the third request: 30 ordered, 10 received so far.
+        const QDate ordered = today_.addDays(-12);
+        insert(QStringLiteral("KORVA_MAT.ORDEM_COMPRA"),
+               {{QStringLiteral("ANO_ORDEM_COMPRA"), ordered.year()},
+                {QStringLiteral("NUMERO_ORDEM_COMPRA"), 1},
+                {QStringLiteral("CODIGO_EMPRESA"), company},
+                {QStringLiteral("DATA"), QDateTime(ordered, QTime(0, 0))},
+                {QStringLiteral("CODIGO_FORNECEDOR"), suppliers_.front()}});
+        insert(QStringLiteral("KORVA_MAT.ITEM_ORDEM_COMPRA"),
+               {{QStringLiteral("ANO_ORDEM_COMPRA"), ordered.year()},
+                {QStringLiteral("NUMERO_ORDEM_COMPRA"), 1},
+                {QStringLiteral("CODIGO_MATERIAL"), material},
+                {QStringLiteral("QUANTIDADE"), 30},
+                {QStringLiteral("QUANTIDADE_RECEBIDA"), 10},
+                {QStringLiteral("VALOR_UNITARIO"), 42.9}});
+
+        struct Request
+        {
+            int material;
+            int daysAgo;
+            double quantidade;
+            const char *aprovado;
+            const char *observacao;
+            QVariant processo = {}; // the purchase process's number, of the order's year
+            QVariant itemCompra = {};
+            QVariant baixaDaysAgo = {};
+        };
+        const int other = materialCode(2);     // belt
+        const int another = materialCode(15);  // compressed-air filter
+        const Request requests[] = {
+            {material, 20, 8, "S", "Reposição do estoque mínimo", {}, {}, 12},
+            {material, 15, 30, "S", "Compra programada do trimestre", 1, 1},
+            {other, 9, 12, "S", "Troca preventiva das correias da linha 1", 2},
+            {another, 7, 6, "N", "Filtro fora do padrão homologado"},
+            {material, 6, 15, "P", "Reserva para a parada geral"},
+            {material, 4, 25, "S", "Rolamentos para o redutor reformado"},
+        };
+        qint64 last = 0;
+        for (const Request &r : requests) {
+            const qint64 number = nextval("KORVA_MAT.SQ_SOLICITACAO_COMPRA");
+            const QDateTime day = daysAgo(r.daysAgo, 9 * 60 + 30);
+            const bool approved = QLatin1String(r.aprovado) == QLatin1String("S");
+            const bool hasProcess = !r.processo.isNull();
+            insert(QStringLiteral("KORVA_MAT.SOLICITACAO_COMPRA"),
+                   {{QStringLiteral("ANO_SOLICITACAO"), day.date().year()},
+                    {QStringLiteral("NUMERO_SOLICITACAO"), number},
+                    {QStringLiteral("DATA"), day},
+                    {QStringLiteral("TIPO"), 1},
+                    {QStringLiteral("CODIGO_EMPRESA"), company},
+                    {QStringLiteral("CODIGO_MATERIAL"), r.material},
+                    {QStringLiteral("QUANTIDADE"), r.quantidade},
+                    {QStringLiteral("CODIGO_UNIDADE_MEDIDA"), unitOf(r.material)},
+                    {QStringLiteral("PREVISAO_ENTREGA"), QDateTime(day.date().addDays(21), QTime(0, 0))},
+                    {QStringLiteral("CODIGO_ALMOXARIFADO"), stockroom},
+                    {QStringLiteral("CODIGO_FUNCIONARIO"), 1},
+                    {QStringLiteral("CODIGO_OBJETO_CUSTO_ORCAMENTO"), costObject},
+                    {QStringLiteral("CODIGO_OBJETO_CUSTO"), costObject},
+                    {QStringLiteral("CODIGO_EMPENHO"), accountOfFamily(materialFamilies_[r.material])},
+                    {QStringLiteral("APROVADO"), QString::fromLatin1(r.aprovado)},
+                    {QStringLiteral("DATA_APROVACAO"),
+                     approved ? QVariant(QDateTime(day.date(), QTime(0, 0))) : QVariant()},
+                    {QStringLiteral("PRIORIDADE"), 0},
+                    {QStringLiteral("OBSERVACAO"), text(r.observacao)},
+                    {QStringLiteral("FORMA"), 1},
+                    {QStringLiteral("ANO_PROCESSO"),
+                     hasProcess ? QVariant(ordered.year()) : QVariant()},
+                    {QStringLiteral("NUMERO_PROCESSO"), r.processo},
+                    {QStringLiteral("ID_ITEM_COMPRA"), r.itemCompra},
+                    {QStringLiteral("DATA_BAIXA"),
+                     r.baixaDaysAgo.isNull()
+                         ? QVariant()
+                         : QVariant(QDateTime(today_.addDays(-r.baixaDaysAgo.toInt()), QTime(0, 0)))}});
+            last = number;
+        }
+        // The last request carries the drawing of the part, to be sent to the supplier.
+        const QDateTime attached = daysAgo(4, 0);
+        insert(QStringLiteral("KORVA_MAT.SOLICITACAO_COMPRA_ANEXOS"),
+               {{QStringLiteral("ID_SOLICITACAO_COMPRA_ANEXOS"),
+                 nextval("KORVA_MAT.SQ_SOLICITACAO_COMPRA_ANEXOS")},
+                {QStringLiteral("ANO_SOLICITACAO"), attached.date().year()},
+                {QStringLiteral("NUMERO_SOLICITACAO"), last},
+                {QStringLiteral("NOME_ARQUIVO"), QStringLiteral("especificacao_rolamento.txt")},
+                {QStringLiteral("ANEXO"),
+                 text("Especificação técnica\nFolga interna C3, vedação 2RS, "
+                      "graxa para alta temperatura.\n").toUtf8()},
+                {QStringLiteral("OBSERVACAO"), text("Especificação para o fornecedor")},
+                {QStringLiteral("ENVIAR_FORNECEDOR"), 1},
+                {QStringLiteral("USUARIO"), QString::fromLatin1(demoUser)},
+                {QStringLiteral("DATA"), attached}});
+    }
+
+    // The material of the company's requisition items that appears on most of them, outside
+    // the families under quotas, neither blocked nor out of stock; the first such when none.
+    int mostRequisitioned(int company)
+    {
+        db::Query query(database_.name());
+        query.setSql(QStringLiteral(
+            "SELECT I.CODIGO_MATERIAL, COUNT(*) N FROM KORVA_MAT.ITEM_REQUISICAO I "
+            "JOIN KORVA_MAT.REQUISICAO R ON R.ANO_REQUISICAO = I.ANO_REQUISICAO "
+            "AND R.NUMERO_REQUISICAO = I.NUMERO_REQUISICAO "
+            "JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
+            "JOIN KORVA_MAT.FAMILIA F ON F.CODIGO_FAMILIA = M.CODIGO_FAMILIA "
+            "WHERE R.CODIGO_EMPRESA = :empresa AND F.CONTROLA_COTA_CONSUMO = 0 "
+            "GROUP BY I.CODIGO_MATERIAL ORDER BY 2 DESC, 1"));
+        query.paramByName(QStringLiteral("empresa")).setValue(company);
+        query.Open();
+        for (query.first(); !query.eof(); query.next()) {
+            const int code = int(query.field(0).asInteger());
+            for (const auto &[material, unit] : requisitionable_) {
+                if (material == code)
+                    return code;
+            }
+        }
+        return requisitionable_.front().first;
+    }
+
+    QString unitOf(int material) const
+    {
+        for (const auto &[code, unit] : materials_) {
+            if (code == material)
+                return unit;
+        }
+        return {};
     }
 
     struct Equipment

@@ -406,3 +406,77 @@ TEST(DemoData, MaterialsForRequisitions)
                      "AND L.CODIGO_MATERIAL = I.CODIGO_MATERIAL)"),
               0);
 }
+
+TEST(DemoData, PurchaseRequestsInEverySituation)
+{
+    korva::test::TempDir dir;
+    const QString file = dir.file(QStringLiteral("demo.db"));
+    korva::suite::createDemoDatabase(file, 1, demoPassword);
+    SuiteConnection c(file);
+
+    // The list's categories, with write-offs in use (a written-off request is only that).
+    EXPECT_EQ(c.value(QStringLiteral("SELECT UTILIZA_BAIXA_SOLICIT_COMPRA FROM KORVA.CONFIG_KORVA"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(c.rows(QStringLiteral(
+                  "SELECT DISTINCT CASE WHEN S.DATA_BAIXA IS NOT NULL THEN 'BAIXADA' "
+                  "WHEN S.ORDEM_COMPRA > 0 THEN 'COMPRADA' "
+                  "WHEN NVL(S.NUMERO_PROCESSO, 0) <> 0 AND S.APROVADO <> 'N' THEN 'EM_COMPRA' "
+                  "WHEN S.APROVADO = 'P' THEN 'AGUARDANDO' WHEN S.APROVADO = 'N' THEN "
+                  "'NAO_APROVADA' ELSE 'APROVADA' END FROM "
+                  "KORVA_MAT.V_SOLICITACAO_COMPRA_USUARIO S ORDER BY 1")),
+              (QStringList{QStringLiteral("AGUARDANDO"), QStringLiteral("APROVADA"),
+                           QStringLiteral("BAIXADA"), QStringLiteral("COMPRADA"),
+                           QStringLiteral("EM_COMPRA"), QStringLiteral("NAO_APROVADA")}));
+
+    // The attached request's material is one the requisitions use, DEMO may request its
+    // purchase, and its position in the record shows every figure: the two pending requests
+    // (the written-off and the bought ones no longer), what the order still expects, the
+    // issues of the previous month (and of this one, but on its first day), the quarter's
+    // average and the last price.
+    const QVariant material = c.value(QStringLiteral(
+        "SELECT S.CODIGO_MATERIAL FROM KORVA_MAT.SOLICITACAO_COMPRA S "
+        "JOIN KORVA_MAT.SOLICITACAO_COMPRA_ANEXOS A ON A.ANO_SOLICITACAO = S.ANO_SOLICITACAO "
+        "AND A.NUMERO_SOLICITACAO = S.NUMERO_SOLICITACAO"));
+    ASSERT_FALSE(material.isNull());
+    const QVariantMap m{{QStringLiteral("m"), material}};
+    auto figure = [&](const char *expression) {
+        return c.value(QStringLiteral("SELECT %1 V FROM DUAL").arg(QString::fromUtf8(expression)),
+                       m)
+            .toDouble();
+    };
+    EXPECT_GT(c.value(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_REQUISICAO "
+                                     "WHERE CODIGO_MATERIAL = :m"),
+                      m)
+                  .toInt(),
+              0);
+    EXPECT_EQ(c.value(QStringLiteral(
+                          "SELECT COUNT(*) FROM KORVA_MAT.MATERIAL M JOIN KORVA_MAT.GRUPO_USUARIO G "
+                          "ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = "
+                          "M.CODIGO_GRUPO WHERE M.CODIGO_MATERIAL = :m AND G.USUARIO = 'DEMO' "
+                          "AND G.SOLICITA_COMPRA = 1"),
+                      m)
+                  .toInt(),
+              1);
+    EXPECT_EQ(figure("KORVA_MAT.PKG_SOLICITACAO_COMPRA.QUANTIDADE_SOLICITACAO(:m, 0, 1, SYSDATE, "
+                     "0, 0)"),
+              40);
+    EXPECT_EQ(figure("KORVA_MAT.PKG_ORDEM_COMPRA.QUANTIDADE_PENDENTE(:m, 1)"), 20);
+    EXPECT_GT(figure("KORVA_MAT.SAIDAS(:m, TRUNC(TRUNC(SYSDATE, 'MM') - 1, 'MM'), "
+                     "TRUNC(SYSDATE, 'MM') - 1, 1)"),
+              0);
+    if (QDate::currentDate().day() > 1) {
+        EXPECT_GT(figure("KORVA_MAT.SAIDAS(:m, TRUNC(SYSDATE, 'MM'), SYSDATE, 1)"), 0);
+    }
+    EXPECT_GT(figure("KORVA_MAT.PKG_SOLICITACAO_COMPRA.CONSUMO_MEDIO_TRIMESTRE(:m, SYSDATE, 1)"),
+              0);
+    EXPECT_GT(figure("KORVA_MAT.PKG_SOLICITACAO_COMPRA.VALOR_ULTIMA_COMPRA(:m, SYSDATE, 1)"), 0);
+
+    // Every material has its default purchase unit.
+    EXPECT_EQ(c.value(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.MATERIAL M WHERE NOT EXISTS "
+                                     "(SELECT 1 FROM KORVA_MAT.CONVERSAO_UNIDADE U WHERE "
+                                     "U.CODIGO_MATERIAL = M.CODIGO_MATERIAL "
+                                     "AND U.UNIDADE_DEFAULT = 1)"))
+                  .toInt(),
+              0);
+}

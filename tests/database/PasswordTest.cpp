@@ -1,4 +1,5 @@
 #include "database/Passwords.h"
+#include "database/SqlScript.h"
 #include "database/SuiteDatabase.h"
 #include "platform/db/DbError.h"
 #include "StatementLog.h"
@@ -111,15 +112,12 @@ StoredRow storedRow(korva::test::SuiteConnection &c, const QString &user)
 void makeFileOfTheEarlierKind(const QString &file, const QString &user, const QString &password)
 {
     korva::test::SuiteConnection c(file);
-    korva::suite::installSchema(c.db());
-    c.db().execute(QStringLiteral("DROP TABLE KORVA.USUARIO_BANCO"));
-    c.db().execute(QStringLiteral("CREATE TABLE KORVA.USUARIO_BANCO ("
-                                  "USERNAME VARCHAR2(30) NOT NULL, "
-                                  "SENHA_SALT VARCHAR2(64) NOT NULL, "
-                                  "SENHA_HASH VARCHAR2(128) NOT NULL, "
-                                  "ITERACOES NUMBER(7) NOT NULL, "
-                                  "CONSTRAINT PK_USUARIO_BANCO PRIMARY KEY (USERNAME), "
-                                  "CONSTRAINT CK_USUARIO_BANCO_ITERACOES CHECK (ITERACOES > 0))"));
+    for (const korva::suite::SchemaScript &script : korva::suite::schemaScripts()) {
+        if (script.version > 5)
+            break;
+        for (const QString &statement : korva::suite::splitScript(script.text))
+            c.db().execute(statement);
+    }
     c.db().execute(QStringLiteral("UPDATE KORVA.SCHEMA_VERSION SET VERSION = 5"));
     const QByteArray salt = QByteArrayLiteral("0123456789abcdef");
     const int iterations = 1000; // each row keeps its own count
