@@ -12,8 +12,10 @@
 #include "platform/ui/FormatFloat.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Messages.h"
+#include "purchasing/PurchaseRequestAttachments.h"
 #include "purchasing/PurchasingParts.h"
 #include "purchasing/TF_Detalhe_Solicitacao_Compra_UsuarioStatements.h"
+#include "purchasing/TF_SolicitacoesPendentes.h"
 #include "purchasing/TF_Solicitacao_Compra_Usuario.h"
 
 #include <QDate>
@@ -145,7 +147,21 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(
     TabGeral->setObjectName(QStringLiteral("TabGeral"));
     TabAnexos = new QWidget;
     TabAnexos->setObjectName(QStringLiteral("TabAnexos"));
-    new QVBoxLayout(TabAnexos);
+    auto *attachments = new QVBoxLayout(TabAnexos);
+    Anexos = new PurchaseRequestAttachments(TabAnexos);
+    attachments->addWidget(Anexos);
+    // An attachment needs the request's key stored first.
+    Anexos->saveRequestFirst = [this] {
+        if (!isEditing(MainTable_))
+            return true;
+        try {
+            Grava();
+        } catch (const ui::Abort &) {
+            return false;
+        }
+        request().edit();
+        return true;
+    };
     PageControl1->addTab(TabGeral, QStringLiteral("Geral"));
     PageControl1->addTab(TabAnexos, QStringLiteral("Anexos"));
     contentLayout()->addWidget(PageControl1, 1);
@@ -442,9 +458,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::onShow(QObject *sender)
                     dateEditable ? palette().color(QPalette::Base) : QColor(Qt::lightGray));
 
     fitGroupBox1();
-    if (postPendingAttachments) {
-        // The attachments page reopens itself for the request (see its own widget).
-    }
+    Anexos->setRequest(value("ANO_SOLICITACAO"), value("NUMERO_SOLICITACAO"));
     TF_DetailGrid2::onShow(sender);
 }
 
@@ -470,8 +484,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::Novo()
 void TF_Detalhe_Solicitacao_Compra_Usuario::formClose()
 {
     TF_DetailGrid2::formClose();
-    if (postPendingAttachments)
-        postPendingAttachments();
+    Anexos->postPending();
 }
 
 bool TF_Detalhe_Solicitacao_Compra_Usuario::formKeyPress(QKeyEvent *event)
@@ -529,10 +542,12 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::AtualizaPosicaoMaterial(const QVaria
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::B_SolicitacoesPendentesClick()
 {
-    if (openPendingRequests)
-        openPendingRequests(value("CODIGO_MATERIAL"), value("CODIGO_EMPRESA"),
-                            value("CODIGO_ALMOXARIFADO"), value("DATA"), value("ANO_SOLICITACAO"),
-                            value("NUMERO_SOLICITACAO"));
+    TF_SolicitacoesPendentes pending(this);
+    pending.atualiza_Grid(value("CODIGO_MATERIAL").toDouble(), value("CODIGO_EMPRESA").toDouble(),
+                          value("CODIGO_ALMOXARIFADO").toDouble(),
+                          request().fieldByName(QStringLiteral("DATA")).asFloat(),
+                          value("ANO_SOLICITACAO").toDouble(), value("NUMERO_SOLICITACAO").toDouble());
+    pending.ShowModal();
 }
 
 // ---- type change -----------------------------------------------------------------------

@@ -25,6 +25,8 @@ class SpeedButton;
 
 namespace korva::purchasing {
 
+class PurchaseRequestAttachments;
+
 // One purchase request ("Detalhe Solicitação de Compra"). Its controls edit the current row of
 // the list's DS_MainTable; the post checks live with the list (they hang on its dataset).
 // Beside the entry it shows the material's stock, consumption and pending purchases.
@@ -45,15 +47,6 @@ public:
     void CriaSolicitacao(db::Query &MTable, double CodigoMaterial, double Quantidade,
                          double CodigoObjetoCusto, double CodigoSolicitante);
 
-    // The pending-requests window (material, company, stockroom, date, year, number); the
-    // button stays without action until one is set.
-    std::function<void(const QVariant &material, const QVariant &company,
-                       const QVariant &stockroom, const QVariant &date, const QVariant &year,
-                       const QVariant &number)>
-        openPendingRequests;
-    // The attachments page's widget calls this when it closes.
-    std::function<void()> postPendingAttachments;
-
     // Controls (names as the suite's other modules know them).
     ui::DBRadioGroup *AdrockDBRadioGroup1 = nullptr; // TIPO
     ui::DBEdit *DBEdit7 = nullptr;                   // NUMERO_SOLICITACAO
@@ -64,7 +57,8 @@ public:
     ui::DBDateEdit *AdrockDBDateTimeEdit1 = nullptr;    // DATA
     QTabWidget *PageControl1 = nullptr;                 // "Geral", "Anexos"
     QWidget *TabGeral = nullptr;
-    QWidget *TabAnexos = nullptr; // the attachments widget goes in here
+    QWidget *TabAnexos = nullptr;
+    PurchaseRequestAttachments *Anexos = nullptr; // the page's grid over Q_Anexos
     ui::DBEdit *DBEdit2 = nullptr; // CODIGO_MATERIAL
     ui::SpeedButton *SpeedButton6 = nullptr;
     ui::DBEdit *DBTxtMaterial = nullptr; // MATERIAL
