@@ -6,12 +6,15 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/ModalResult.h"
+#include "purchasing/PurchaseRequestAttachments.h"
 #include "purchasing/TF_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "PurchaseRequestFixture.h"
 #include "requisitions/TF_Item_Requisicao_Novo2.h"
+#include "TempDir.h"
 #include "WindowShot.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -120,6 +123,61 @@ TEST_P(PurchaseRequestRoadTest, ShortfallOfARequisitionItemIsStoredAsAPurchaseRe
                   .toLongLong(),
               number.toLongLong() + 1)
         << "the number came from the sequence";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_P(PurchaseRequestRoadTest, AttachmentToANewRequestStoresTheRequestFirst)
+{
+    TempDir files;
+    const QString path = files.file(QStringLiteral("desenho.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4 selo");
+    }
+    raise(7003, 2, 100, 10, [&](TF_Detalhe_Solicitacao_Compra_Usuario &form) {
+        complete(form);
+        form.PageControl1->setCurrentIndex(1);
+        dialogs.clear();
+        dialogs.answerFile(path);
+        form.Anexos->B_AdicionaAnexo->click();
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_EQ(form.MainTable->state(), db::DatasetState::Edit) << "back in edit after the save";
+    });
+    EXPECT_EQ(storedRequests(), QStringList{QStringLiteral("7003|2|1|1|0|1|PC|S|200|200|4101|1|10")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT A.NOME_ARQUIVO, A.ENVIAR_FORNECEDOR FROM "
+                                  "KORVA_MAT.SOLICITACAO_COMPRA_ANEXOS A JOIN "
+                                  "KORVA_MAT.SOLICITACAO_COMPRA S ON S.ANO_SOLICITACAO = "
+                                  "A.ANO_SOLICITACAO AND S.NUMERO_SOLICITACAO = A.NUMERO_SOLICITACAO")),
+              QStringList{QStringLiteral("desenho.pdf|1")});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_P(PurchaseRequestRoadTest, PendingRequestsOfTheMaterialAreShownAndConfirmed)
+{
+    // Nothing pending: no button, no question.
+    raise(7001, 1, 100, 10, [&](TF_Detalhe_Solicitacao_Compra_Usuario &form) {
+        EXPECT_FALSE(form.B_SolicitacoesPendentes->isVisible());
+    });
+    execute(QStringLiteral("INSERT INTO KORVA_MAT.SOLICITACAO_COMPRA (ANO_SOLICITACAO, "
+                           "NUMERO_SOLICITACAO, DATA, TIPO, CODIGO_EMPRESA, CODIGO_MATERIAL, "
+                           "QUANTIDADE, CODIGO_ALMOXARIFADO, APROVADO) VALUES (2025, 900, "
+                           "TO_DATE('2025-12-01', 'YYYY-MM-DD'), 1, 1, 7003, 4, 1, 'S')"));
+    raise(7003, 2, 100, 10, [&](TF_Detalhe_Solicitacao_Compra_Usuario &form) {
+        EXPECT_EQ(form.lblSolicitacoesPendentes->text(), QStringLiteral("4.00"));
+        ASSERT_TRUE(form.B_SolicitacoesPendentes->isVisible());
+        const QStringList before = modal.shown();
+        form.B_SolicitacoesPendentes->click();
+        EXPECT_EQ(modal.shown().mid(before.size()),
+                  QStringList{QStringLiteral("F_SolicitacoesPendentes")});
+        // Yes to the question: stored all the same.
+        complete(form);
+        dialogs.clear();
+        dialogs.answer({ui::mrYes});
+        form.B_Grava->click();
+        EXPECT_FALSE(form.isVisible()) << dialogs.texts().join(u'|').toStdString();
+    });
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.SOLICITACAO_COMPRA")).toInt(), 2);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
