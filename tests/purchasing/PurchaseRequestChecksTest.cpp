@@ -77,6 +77,12 @@ TEST_P(PurchaseRequestChecksTest, RefusedRequestsShowWhyAndStoreNothing)
         std::vector<int> answers;
     };
     const std::vector<Case> cases = {
+        {"with write-offs, a stockroom not keeping the material", 7003,
+         {QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET UTILIZA_BAIXA_SOLICIT_COMPRA = 1")},
+         {QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET UTILIZA_BAIXA_SOLICIT_COMPRA = 0")},
+         [](db::Query &r) { set(r, "CODIGO_ALMOXARIFADO", 2); },
+         QStringLiteral("Material não pertence ao almoxarifado informado, verifique!"),
+         QStringLiteral("DBEdit2"), {}},
         {"blocked material", 7004, {}, {}, nullptr,
          QStringLiteral("Não é possível realizar esta operação com um material bloqueado !"),
          QStringLiteral("DBEdit2"), {}},
