@@ -13,6 +13,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalResult.h"
+#include "purchasing/TF_Solicitacao_Compra_Usuario.h"
 #include "requisitions/RequisitionParts.h"
 #include "requisitions/TF_Item_Requisicao_Novo2Statements.h"
 #include "requisitions/TF_PesquisaMaterial.h"
@@ -308,6 +309,8 @@ TF_Item_Requisicao_Novo2::TF_Item_Requisicao_Novo2(ui::DataSource &DS_Item_Requi
     };
     connect(Q_Item_Requisicao_, &db::Query::rowValuesChanged, this, [this] { showFigures(); });
     connect(Q_Item_Requisicao_, &db::Query::currentChanged, this, [this] { showFigures(); });
+
+    CriaSolicitacao = purchasing::SolicitaCompraDeItem;
 
     FirstTabField = DBEdit1;
     resize(760, 470);

@@ -58,9 +58,8 @@ public:
     std::function<bool()> permiteAlterarRequisicao;
     std::function<bool()> destinationPanelVisible;
     std::function<void(const QVariant &employee)> AtualizaFuncionario;
-    // The purchase request for a shortfall (material, quantity, cost object, requester). Purchase
-    // requests are a screen of their own; until one is wired the user is told it is not
-    // available, and the item is not stored either way.
+    // The purchase request for a shortfall (material, quantity, cost object, requester): the
+    // purchase-request record, run modally; the item is not stored either way.
     std::function<void(const QVariant &material, double quantity, const QVariant &costObject,
                        const QVariant &requester)>
         CriaSolicitacao;

@@ -1,12 +1,12 @@
 #include "service_orders/TF_Visualiza_Impressao_OS.h"
 
+#include "framework/AttachmentFiles.h"
 #include "framework/Printing.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/Messages.h"
-#include "service_orders/AttachmentFiles.h"
 #include "service_orders/TF_ROrdemServicoNovo.h"
 #include "service_orders/TF_ROrdemServicoNovoStatements.h"
 
@@ -101,6 +101,8 @@ void TF_Visualiza_Impressao_OS::handleAttachments(bool print)
     const int tick = Q_Anexos->fieldIndex(QStringLiteral("CHECK_BOX"));
     const int name = Q_Anexos->fieldIndex(QStringLiteral("NOME_ARQUIVO"));
     const int contents = Q_Anexos->fieldIndex(QStringLiteral("ARQUIVO"));
+    const auto action =
+        print ? framework::AttachmentAction::Print : framework::AttachmentAction::Open;
     for (int row = 0; row < Q_Anexos->recordCount(); ++row) {
         if (Q_Anexos->value(row, tick).toInt() != 1)
             continue;
@@ -110,8 +112,9 @@ void TF_Visualiza_Impressao_OS::handleAttachments(bool print)
                            ui::MsgDlgType::Information, ui::MsgDlgButton::Ok);
             continue;
         }
-        const QString path = writeAttachment(stored, Q_Anexos->value(row, contents).toByteArray());
-        if (!launchAttachment(print ? AttachmentAction::Print : AttachmentAction::Open, path))
+        const QString path =
+            framework::writeAttachment(stored, Q_Anexos->value(row, contents).toByteArray());
+        if (!framework::launchAttachment(action, path))
             throw std::runtime_error(
                 (QStringLiteral("Erro ao Carregar o Arquivo de Anexo!") + path).toStdString());
     }

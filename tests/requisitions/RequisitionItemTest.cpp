@@ -298,6 +298,10 @@ TEST_F(RequisitionItemTest, ItemBeyondStockOfABoughtMaterialOffersAPurchaseReque
     const QString offer = QStringLiteral(
         "A quantidade disponível em estoque é 1. Deseja solicitar a compra de 2 PC deste "
         "material ?");
+    // The purchase-request form itself is driven by the purchasing tests.
+    w.CriaSolicitacao = [&](const QVariant &m, double q, const QVariant &o, const QVariant &r) {
+        requested.push_back({m, q, o, r});
+    };
     for (int answer : {int(ui::mrNo), int(ui::mrYes)}) {
         SCOPED_TRACE(answer);
         modal.then([&](QDialog &shown) {
@@ -310,17 +314,7 @@ TEST_F(RequisitionItemTest, ItemBeyondStockOfABoughtMaterialOffersAPurchaseReque
             dialogs.answer({answer});
             w.B_Grava->click();
             EXPECT_TRUE(shown.isVisible()) << "the item is not stored";
-            EXPECT_EQ(dialogs.texts().value(0), offer);
-            if (answer == ui::mrYes) {
-                EXPECT_EQ(dialogs.texts().size(), 2)
-                    << "no purchase requests yet: the user is told";
-                w.CriaSolicitacao = [&](const QVariant &m, double q, const QVariant &o,
-                                        const QVariant &r) {
-                    requested.push_back({m, q, o, r});
-                };
-                dialogs.answer({ui::mrYes});
-                w.B_Grava->click();
-            }
+            EXPECT_EQ(dialogs.texts(), QStringList{offer});
             items->cancel();
             shown.reject();
         });

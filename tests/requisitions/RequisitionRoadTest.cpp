@@ -4,6 +4,7 @@
 // requisition found again. Also the approval's refusals.
 #include "platform/db/Query.h"
 #include "platform/ui/DataControls.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalResult.h"
@@ -153,12 +154,18 @@ TEST_P(RequisitionRoadTest, FromTheOrderListThroughItemsAndApprovalAndBack)
         EXPECT_TRUE(record.SpeedButton5->isEnabled());
         EXPECT_TRUE(record.b_estoque->isEnabled()) << "the first item offers its stock";
 
-        // Three seals where one is left: the purchase is offered, and not yet available.
+        // Three seals where one is left: the purchase is offered and its request form opens
+        // (left here unsaved; the purchasing tests store it).
         dialogs.clear();
         addItem(record, QStringLiteral("7003"), QStringLiteral("3"), [&](TF_Item_Requisicao_Novo2 &item) {
             typeInto(item.DBEdit5, QStringLiteral("9001"));
             leaveTo(item.DBEdit2);
             dialogs.answer({ui::mrYes});
+            modal.then([&](QDialog &request) {
+                EXPECT_EQ(request.objectName(), QStringLiteral("F_Detalhe_Solicitacao_Compra_Usuario"));
+                dialogs.answer({ui::mrNo});
+                static_cast<ui::Form &>(request).Close();
+            });
             item.B_Grava->click();
             EXPECT_TRUE(item.isVisible()) << "the seals are not stored";
             record.Q_Item_Requisicao->cancel();
@@ -167,8 +174,7 @@ TEST_P(RequisitionRoadTest, FromTheOrderListThroughItemsAndApprovalAndBack)
         EXPECT_EQ(dialogs.texts(),
                   (QStringList{QStringLiteral("A quantidade disponível em estoque é 1. Deseja "
                                               "solicitar a compra de 2 PC deste material ?"),
-                               QStringLiteral("A solicitação de compra ainda não está disponível "
-                                              "neste módulo. O item não foi gravado.")}));
+                               QStringLiteral("Dados alterados. Deseja gravar o registro?")}));
 
         // Grease under its quota of 5 for the cost object; its family fixes the budget code.
         addItem(record, QStringLiteral("7002"), QStringLiteral("3"), [&](TF_Item_Requisicao_Novo2 &item) {

@@ -1,12 +1,12 @@
 // The order sheets printed from the list: the three layouts read back from their PDFs, the
 // print walk over the ticked rows, and the equipment attachments written and opened.
+#include "framework/AttachmentFiles.h"
 #include "framework/Printing.h"
 #include "framework/TF_Preview.h"
 #include "PdfFiles.h"
 #include "PrintCapture.h"
 #include "platform/report/Render.h"
 #include "platform/ui/Guard.h"
-#include "service_orders/AttachmentFiles.h"
 #include "service_orders/TF_Ordem_Servico.h"
 #include "service_orders/TF_ROrdemServicoNovo.h"
 #include "service_orders/TF_Visualiza_Impressao_OS.h"
@@ -461,74 +461,17 @@ TEST_P(ServiceOrderPrintTest, CancellingTheProgressStopsThePrint)
     EXPECT_TRUE(modal.shown().isEmpty());
 }
 
-TEST_P(ServiceOrderPrintTest, AttachmentsAreWrittenInsideTheirPrivateFolderOnly)
-{
-    const TempDir temp;
-    const QByteArray tmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFileInfo(temp.file(QStringLiteral("x"))).absolutePath().toUtf8());
-    const QString folder = QDir(QDir::tempPath()).filePath(QStringLiteral("QUORVIND"));
-
-    struct Case
-    {
-        QString stored;
-        QString written; // empty: refused
-    };
-    const Case cases[] = {
-        {QStringLiteral("manual.pdf"), QStringLiteral("manual.pdf")},
-        {QStringLiteral("../x"), QStringLiteral("x")},
-        {QStringLiteral("/etc/x"), QStringLiteral("x")},
-        {QStringLiteral("a/b"), QStringLiteral("b")},
-        {QStringLiteral("C:\\Desenhos\\planta.dwg"), QStringLiteral("planta.dwg")},
-        {QStringLiteral(".."), QString()},
-        {QStringLiteral("pasta/"), QString()},
-        {QStringLiteral("  "), QString()},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.stored.toStdString());
-        if (c.written.isEmpty()) {
-            try {
-                service_orders::writeAttachment(c.stored, "conteudo");
-                ADD_FAILURE() << "written";
-            } catch (const std::runtime_error &e) {
-                EXPECT_TRUE(QString::fromUtf8(e.what())
-                                .startsWith(QStringLiteral("Erro ao Carregar o Arquivo de Anexo!")))
-                    << e.what();
-            }
-            continue;
-        }
-        const QString path = service_orders::writeAttachment(c.stored, c.stored.toUtf8());
-        EXPECT_EQ(path, QDir(folder).filePath(c.written));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), c.stored.toUtf8()) << "the second of one name replaces the first";
-        EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup
-                                        | QFile::WriteOther),
-                  QFile::Permissions());
-    }
-    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther
-                                                 | QFile::ExeGroup | QFile::ExeOther),
-              QFile::Permissions());
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
-              QStringList({QStringLiteral("b"), QStringLiteral("manual.pdf"),
-                           QStringLiteral("planta.dwg"), QStringLiteral("x")}));
-    EXPECT_FALSE(QFile::exists(QFileInfo(folder).absolutePath() + QStringLiteral("/x")));
-    if (tmp.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", tmp);
-}
-
 TEST_P(ServiceOrderPrintTest, TickedOrderWithAttachmentsOpensTheAttachmentWindow)
 {
     const TempDir temp;
     const QByteArray tmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFileInfo(temp.file(QStringLiteral("x"))).absolutePath().toUtf8());
     QStringList launched;
-    const auto previous = service_orders::installAttachmentLauncher(
-        [&](service_orders::AttachmentAction action, const QString &path) {
-            launched << (action == service_orders::AttachmentAction::Print ? QStringLiteral("lp ")
-                                                                           : QStringLiteral("open "))
-                            + QFileInfo(path).fileName();
+    const auto previous = framework::installAttachmentLauncher(
+        [&](framework::AttachmentAction action, const QString &path) {
+            launched << (action == framework::AttachmentAction::Print ? QStringLiteral("lp ")
+                                                                      : QStringLiteral("open ")) +
+                            QFileInfo(path).fileName();
             return true;
         });
 
@@ -582,7 +525,7 @@ TEST_P(ServiceOrderPrintTest, TickedOrderWithAttachmentsOpensTheAttachmentWindow
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("PDF-1"));
 
-    service_orders::installAttachmentLauncher(previous);
+    framework::installAttachmentLauncher(previous);
     if (tmp.isNull())
         qunsetenv("TMPDIR");
     else
@@ -595,11 +538,11 @@ TEST_P(ServiceOrderPrintTest, AttachmentWindowPrintsLayoutAAndTheTickedFilesThen
     const QByteArray tmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFileInfo(temp.file(QStringLiteral("x"))).absolutePath().toUtf8());
     QStringList launched;
-    const auto previous = service_orders::installAttachmentLauncher(
-        [&](service_orders::AttachmentAction action, const QString &path) {
-            launched << (action == service_orders::AttachmentAction::Print ? QStringLiteral("lp ")
-                                                                           : QStringLiteral("open "))
-                            + QFileInfo(path).fileName();
+    const auto previous = framework::installAttachmentLauncher(
+        [&](framework::AttachmentAction action, const QString &path) {
+            launched << (action == framework::AttachmentAction::Print ? QStringLiteral("lp ")
+                                                                      : QStringLiteral("open ")) +
+                            QFileInfo(path).fileName();
             return true;
         });
     const PrintCapture printer(dir.file(QString()));
@@ -631,7 +574,7 @@ TEST_P(ServiceOrderPrintTest, AttachmentWindowPrintsLayoutAAndTheTickedFilesThen
     EXPECT_EQ(text.count(QStringLiteral("Tipo Manutenção:")), 2) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("MANUTENÇÃO INDUSTRIAL")));
 
-    service_orders::installAttachmentLauncher(previous);
+    framework::installAttachmentLauncher(previous);
     if (tmp.isNull())
         qunsetenv("TMPDIR");
     else

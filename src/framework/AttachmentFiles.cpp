@@ -1,4 +1,4 @@
-#include "service_orders/AttachmentFiles.h"
+#include "framework/AttachmentFiles.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
-namespace korva::service_orders {
+namespace korva::framework {
 
 namespace {
 
@@ -99,4 +99,4 @@ bool launchAttachment(AttachmentAction action, const QString &path)
     return launcher()(action, path);
 }
 
-} // namespace korva::service_orders
+} // namespace korva::framework

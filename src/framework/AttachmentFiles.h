@@ -5,10 +5,11 @@
 
 #include <functional>
 
-// The equipment attachments printed with the order sheets: written to the folder QUORVIND
-// under the user's temporary folder (made readable by the user only), under the base name of
-// the stored file name, then opened or printed by the desktop's own programs.
-namespace korva::service_orders {
+// Files stored in the database (equipment drawings, purchase-request attachments) written to
+// the folder QUORVIND under the user's temporary folder (made readable by the user only),
+// under the base name of the stored file name, then opened or printed by the desktop's own
+// programs.
+namespace korva::framework {
 
 // The base name the file is written under: folders, drive letters and ".." dropped; empty
 // when nothing usable is left.
@@ -30,4 +31,4 @@ using AttachmentLauncher = std::function<bool(AttachmentAction action, const QSt
 AttachmentLauncher installAttachmentLauncher(AttachmentLauncher launcher); // returns the old one
 bool launchAttachment(AttachmentAction action, const QString &path);
 
-} // namespace korva::service_orders
+} // namespace korva::framework

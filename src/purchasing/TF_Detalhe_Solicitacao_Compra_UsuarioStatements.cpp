@@ -1,0 +1,299 @@
+#include "purchasing/TF_Detalhe_Solicitacao_Compra_UsuarioStatements.h"
+
+namespace korva::purchasing::solicitacao_detalhe_sql {
+
+namespace {
+
+// Leaf accounts of the request's company or of a company it is a branch of.
+constexpr const char *visibleToFinance = R"(EXISTS (SELECT 1 FROM KORVA_FIS.CONTA_CONTABIL CC
+                WHERE CC.CONTA = E.CODIGO_EMPENHO
+                  AND (CC.CODIGO_EMPRESA = %1
+                       OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F
+                                                 WHERE F.CODIGO_EMPRESA_FILIAL = %1))
+                  AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0))";
+
+// The allowed accounts of a group: every active financial code when the group has no accounts
+// of its own (mensagem '0'), plus the group's accounts (mensagem '1').
+QString allowed(const QString &company, const QString &group, const QString &family)
+{
+    const QString visible = QString::fromUtf8(visibleToFinance).arg(company);
+    const QString groupCodes =
+        QStringLiteral(R"(SELECT GOE.CODIGO_EMPENHO FROM KORVA_MAT.GRUPO_OBJETO_EMPENHO GOE
+                  WHERE GOE.CODIGO_FAMILIA = %2 AND GOE.CODIGO_GRUPO = %1
+                 UNION
+                 SELECT G.CODIGO_EMPENHO FROM KORVA_MAT.GRUPO G
+                  WHERE G.CODIGO_FAMILIA = %2 AND G.CODIGO_GRUPO = %1
+                    AND G.CODIGO_EMPENHO IS NOT NULL)")
+            .arg(group, family);
+    return QStringLiteral(R"(SELECT * FROM (
+SELECT E.CODIGO_EMPENHO "CÓDIGO", E.DESCRICAO "DESCRIÇÃO", '0' MENSAGEM
+  FROM KORVA_GER.EMPENHO E
+ WHERE E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND %1
+   AND NOT EXISTS (SELECT 1 FROM KORVA_GER.EMPENHO E2
+                    WHERE E2.CODIGO_EMPENHO IN (%2)
+                      AND %3)
+UNION
+SELECT E.CODIGO_EMPENHO, E.DESCRICAO, '1'
+  FROM KORVA_GER.EMPENHO E
+ WHERE E.CODIGO_EMPENHO IN (%2) AND %1) X)")
+        .arg(visible, groupCodes, QString(visible).replace(QStringLiteral("E.CODIGO_EMPENHO"),
+                                                           QStringLiteral("E2.CODIGO_EMPENHO")));
+}
+
+} // namespace
+
+QString nextNumber()
+{
+    return QStringLiteral("SELECT KORVA_MAT.SQ_SOLICITACAO_COMPRA.NEXTVAL FROM DUAL");
+}
+
+QString materialData()
+{
+    return QStringLiteral(R"(SELECT M.NOME MATERIAL, F.DESCRICAO FAMILIA, G.DESCRICAO GRUPO,
+       U.DESCRICAO UNIDADE_MEDIDA, G.ATIVO GRUPO_ATIVO, NVL(I.COMPRA, 1) EFETUA_COMPRA,
+       M.CODIGO_FAMILIA, M.CODIGO_GRUPO, NVL(M.APLICACAO_DIRETA, 0) APLICACAO_DIRETA,
+       M.TIPO_MATERIAL, NVL(M.LEAD_TIME, 0) LEAD_TIME
+  FROM KORVA_MAT.MATERIAL M
+  LEFT JOIN KORVA_MAT.FAMILIA F ON F.CODIGO_FAMILIA = M.CODIGO_FAMILIA
+  LEFT JOIN KORVA_MAT.GRUPO G ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = M.CODIGO_GRUPO
+  LEFT JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = M.CODIGO_UNIDADE_MEDIDA
+  LEFT JOIN KORVA_MAT.IDENTIFICACAO I ON I.CODIGO_IDENTIFICACAO = M.CODIGO_IDENTIFICACAO
+ WHERE M.CODIGO_MATERIAL = :material)");
+}
+
+QString permittedCompany()
+{
+    return QStringLiteral("SELECT RAZAO_SOCIAL FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :empresa "
+                          "AND KORVA.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1");
+}
+
+QString companySearch()
+{
+    return QStringLiteral("SELECT CODIGO_EMPRESA \"Código\", RAZAO_SOCIAL \"Razão Social\" "
+                          "FROM KORVA_FIS.EMPRESA WHERE KORVA.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1");
+}
+
+QString stockroomOfCompany()
+{
+    return QStringLiteral(R"(SELECT A.NOME FROM KORVA_MAT.V_ALMOXARIFADO A
+ WHERE A.CODIGO_ALMOXARIFADO = :almoxarifado AND A.CODIGO_EMPRESA = :empresa
+   AND EXISTS (SELECT 1 FROM KORVA_MAT.ESTOQUE E WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO))");
+}
+
+QString stockroomSearch()
+{
+    return QStringLiteral(R"(SELECT A.CODIGO_ALMOXARIFADO "Código", A.NOME "Descrição"
+  FROM KORVA_MAT.V_ALMOXARIFADO A
+ WHERE A.CODIGO_EMPRESA = %1
+   AND EXISTS (SELECT 1 FROM KORVA_MAT.ESTOQUE E WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO))");
+}
+
+QString requestableMaterial(bool inStockroom)
+{
+    QString sql = QStringLiteral(R"(SELECT DISTINCT M.CODIGO_FAMILIA, M.CODIGO_GRUPO, M.CODIGO_MATERIAL,
+       E.CODIGO_ALMOXARIFADO, NVL(M.APLICACAO_DIRETA, 0) APLICACAO_DIRETA, M.TIPO_MATERIAL, M.NOME
+  FROM KORVA_MAT.ESTOQUE E
+  JOIN KORVA_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO
+  LEFT JOIN KORVA_MAT.ENDERECO_ALMOXARIFADO EA
+    ON EA.ID_ENDERECO_ALMOXARIFADO = E.ID_ENDERECO_ALMOXARIFADO
+  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = E.CODIGO_MATERIAL
+  JOIN KORVA_MAT.GRUPO G
+    ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = M.CODIGO_GRUPO AND G.ATIVO = 1
+  JOIN KORVA_MAT.GRUPO_USUARIO GU
+    ON GU.CODIGO_FAMILIA = G.CODIGO_FAMILIA AND GU.CODIGO_GRUPO = G.CODIGO_GRUPO
+   AND GU.USUARIO = TRIM(USER) AND GU.SOLICITA_COMPRA = 1
+ WHERE E.CODIGO_MATERIAL = :material
+   AND (:estoque <> 1 OR NVL(M.APLICACAO_DIRETA, 0) = 0))");
+    if (inStockroom)
+        sql += QStringLiteral("\n   AND E.CODIGO_ALMOXARIFADO = :almoxarifado");
+    return sql + QStringLiteral("\n ORDER BY M.NOME");
+}
+
+QString materialSearch(bool stockOnly, bool fromStockroom)
+{
+    QString sql = QStringLiteral(R"(SELECT M.CODIGO_MATERIAL "Código", M.NOME "Descrição"
+  FROM KORVA_MAT.MATERIAL M
+  JOIN KORVA_MAT.GRUPO G
+    ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = M.CODIGO_GRUPO AND G.ATIVO = 1
+  JOIN KORVA_MAT.GRUPO_USUARIO GU
+    ON GU.CODIGO_FAMILIA = G.CODIGO_FAMILIA AND GU.CODIGO_GRUPO = G.CODIGO_GRUPO
+   AND GU.USUARIO = %1 AND GU.SOLICITA_COMPRA = 1
+ WHERE NVL((SELECT H.TIPO FROM KORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL H
+             WHERE H.CODIGO_MATERIAL = M.CODIGO_MATERIAL
+               AND H.ID_HISTORICO_BLOQUEIO_MATERIAL =
+                   (SELECT MAX(H2.ID_HISTORICO_BLOQUEIO_MATERIAL)
+                      FROM KORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL H2
+                     WHERE H2.CODIGO_MATERIAL = M.CODIGO_MATERIAL)), 'D') <> 'B')");
+    if (stockOnly)
+        sql += QStringLiteral("\n   AND NVL(M.APLICACAO_DIRETA, 0) = 0");
+    if (fromStockroom)
+        sql += QStringLiteral("\n   AND EXISTS (SELECT 1 FROM KORVA_MAT.ESTOQUE E WHERE "
+                              "E.CODIGO_MATERIAL = M.CODIGO_MATERIAL AND E.CODIGO_ALMOXARIFADO = %2)");
+    return sql;
+}
+
+QString employee()
+{
+    return QStringLiteral("SELECT NOME FROM KORVA_RH.FUNCIONARIO WHERE CODIGO_FUNCIONARIO = :funcionario");
+}
+
+QString employeeSearch()
+{
+    return QStringLiteral("SELECT CODIGO_FUNCIONARIO \"Código\", NOME \"Nome\" FROM KORVA_RH.FUNCIONARIO");
+}
+
+QString openServiceOrder()
+{
+    return QStringLiteral(R"(SELECT DESCRICAO_ORDEM_SERVICO FROM KORVA_MAN.ORDEM_SERVICO
+ WHERE SEQUENCIAL_ORDEM_SERVICO = :sequencial
+   AND DATA_PRE_ENCERRAMENTO IS NULL AND DATA_ENCERRAMENTO IS NULL)");
+}
+
+QString serviceOrderSearch()
+{
+    return QStringLiteral(R"(SELECT SEQUENCIAL_ORDEM_SERVICO "Código", DATA_ABERTURA "Data Abertura",
+       DESCRICAO_ORDEM_SERVICO "Descrição"
+  FROM KORVA_MAN.ORDEM_SERVICO
+ WHERE DATA_PRE_ENCERRAMENTO IS NULL AND DATA_ENCERRAMENTO IS NULL
+ ORDER BY DATA_ABERTURA DESC)");
+}
+
+// The stock row of the given stockroom, or of the material's default one when it is 0; the
+// material's default stockroom gives the company of the consumption figures.
+QString materialPosition()
+{
+    return QStringLiteral(R"(SELECT
+  KORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(M.CODIGO_MATERIAL, X.ALMOXARIFADO, SYSDATE) ATUAL,
+  NVL(E.ESTOQUE_MINIMO, M.ESTOQUE_MINIMO) MINIMO,
+  NVL(E.ESTOQUE_MAXIMO, M.ESTOQUE_MAXIMO) MAXIMO,
+  KORVA_MAT.SAIDAS(M.CODIGO_MATERIAL, :inicio_mes, SYSDATE, AD.CODIGO_EMPRESA) MES_ATUAL,
+  KORVA_MAT.SAIDAS(M.CODIGO_MATERIAL, :inicio_mes_anterior, :fim_mes_anterior,
+                   AD.CODIGO_EMPRESA) MES_ANTERIOR,
+  NVL(KORVA_MAT.PKG_SOLICITACAO_COMPRA.CONSUMO_MEDIO_TRIMESTRE(M.CODIGO_MATERIAL, :data,
+                                                              AD.CODIGO_EMPRESA), 0) CONSUMO_MEDIO,
+  NVL(KORVA_MAT.PKG_SOLICITACAO_COMPRA.QUANTIDADE_SOLICITACAO(M.CODIGO_MATERIAL, X.ALMOXARIFADO,
+        :empresa, :data, :ano, :numero), 0) SOLICITACOES_PENDENTES,
+  NVL(KORVA_MAT.PKG_ORDEM_COMPRA.QUANTIDADE_PENDENTE(M.CODIGO_MATERIAL, :empresa), 0)
+    ORDENS_PENDENTES,
+  NVL(KORVA_MAT.PKG_SOLICITACAO_COMPRA.VALOR_ULTIMA_COMPRA(M.CODIGO_MATERIAL, :data, :empresa), 0)
+    ULTIMA_COMPRA
+FROM (SELECT M0.CODIGO_MATERIAL,
+             CASE WHEN :almoxarifado = 0
+                  THEN NVL((SELECT MIN(E0.CODIGO_ALMOXARIFADO) FROM KORVA_MAT.ESTOQUE E0
+                             WHERE E0.CODIGO_MATERIAL = M0.CODIGO_MATERIAL AND E0.ATIVO = 1
+                               AND E0.CODIGO_ALMOXARIFADO = M0.CODIGO_ALMOXARIFADO),
+                           M0.CODIGO_ALMOXARIFADO)
+                  ELSE :almoxarifado END ALMOXARIFADO
+        FROM KORVA_MAT.MATERIAL M0 WHERE M0.CODIGO_MATERIAL = :material) X
+JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = X.CODIGO_MATERIAL
+LEFT JOIN KORVA_MAT.ESTOQUE E
+  ON E.CODIGO_MATERIAL = M.CODIGO_MATERIAL AND E.ATIVO = 1
+ AND E.CODIGO_ALMOXARIFADO = X.ALMOXARIFADO
+LEFT JOIN KORVA_MAT.ALMOXARIFADO AD ON AD.CODIGO_ALMOXARIFADO = M.CODIGO_ALMOXARIFADO)");
+}
+
+QString budgetPermission()
+{
+    return QStringLiteral("SELECT ALTERAR_EMPENHO_SOLICIT_COMPRA FROM KORVA_RH.FUNCIONARIO "
+                          "WHERE UPPER(USERNAME) = UPPER(:usuario)");
+}
+
+QString ledgerAccount()
+{
+    return QStringLiteral(R"(SELECT CC.CONTA CODIGO_EMPENHO, CC.POSSUI_CENTRO_CUSTO,
+  (SELECT COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X
+    WHERE X.CODIGO_CONTA_CONTABIL = CC.CODIGO_CONTA_CONTABIL) POSSUI_OBJETO_CUSTO,
+  CASE WHEN (SELECT COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X
+              WHERE X.CODIGO_CONTA_CONTABIL = CC.CODIGO_CONTA_CONTABIL) = 1
+       THEN (SELECT MAX(X.CODIGO_OBJETO_CUSTO) FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X
+              WHERE X.CODIGO_CONTA_CONTABIL = CC.CODIGO_CONTA_CONTABIL) END CODIGO_OBJETO_CUSTO,
+  CC.CODIGO_CONTA_CONTABIL,
+  (SELECT MAX(OC.DESCRICAO) FROM KORVA_GER.OBJETO_CUSTO OC, KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X
+    WHERE X.CODIGO_CONTA_CONTABIL = CC.CODIGO_CONTA_CONTABIL
+      AND OC.CODIGO_OBJETO_CUSTO = X.CODIGO_OBJETO_CUSTO) DESCRICAO
+FROM KORVA_FIS.CONTA_CONTABIL CC
+WHERE CC.CONTA = :codigo_empenho
+  AND (CC.CODIGO_EMPRESA = :codigo_empresa
+       OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F
+                                 WHERE F.CODIGO_EMPRESA_FILIAL = :codigo_empresa)))");
+}
+
+QString budgetCode()
+{
+    return QStringLiteral("SELECT DESCRICAO, ATIVO FROM KORVA_GER.EMPENHO WHERE CODIGO_EMPENHO = :codigo");
+}
+
+QString groupLinkCostObject()
+{
+    return QStringLiteral(R"(SELECT MIN(CODIGO_OBJETO_CUSTO) FROM KORVA_MAT.GRUPO_OBJETO_EMPENHO
+ WHERE CODIGO_FAMILIA = :familia AND CODIGO_GRUPO = :grupo AND CODIGO_EMPENHO = :codigo)");
+}
+
+QString groupLinkCount()
+{
+    return QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.GRUPO_OBJETO_EMPENHO "
+                          "WHERE CODIGO_FAMILIA = :familia AND CODIGO_GRUPO = :grupo");
+}
+
+QString groupLinkOfCode()
+{
+    return QStringLiteral(R"(SELECT DISTINCT G.CODIGO_EMPENHO, E.DESCRICAO
+  FROM KORVA_MAT.GRUPO_OBJETO_EMPENHO G
+  JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = G.CODIGO_EMPENHO
+ WHERE G.CODIGO_FAMILIA = :familia AND G.CODIGO_GRUPO = :grupo AND G.CODIGO_EMPENHO = :codigo)");
+}
+
+QString groupOwnCode()
+{
+    return QStringLiteral(R"(SELECT G.CODIGO_EMPENHO, E.DESCRICAO
+  FROM KORVA_MAT.GRUPO G
+  LEFT JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = G.CODIGO_EMPENHO
+ WHERE G.CODIGO_FAMILIA = :familia AND G.CODIGO_GRUPO = :grupo)");
+}
+
+QString allowedAccounts(bool withCodeFilter)
+{
+    return allowed(QStringLiteral(":CODIGO_EMPRESA"), QStringLiteral(":CODIGO_GRUPO"),
+                   QStringLiteral(":CODIGO_FAMILIA")) +
+           (withCodeFilter ? QStringLiteral("\nWHERE \"CÓDIGO\" = :CODIGO_EMPENHO")
+                           : QStringLiteral("\n"));
+}
+
+QString allowedAccountsSearch()
+{
+    return QStringLiteral("SELECT \"CÓDIGO\" \"Código\", \"DESCRIÇÃO\" \"Descrição\" FROM (") +
+           allowed(QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("%3")) +
+           QStringLiteral(") Y");
+}
+
+QString activeFinancialCodesSearch()
+{
+    return QStringLiteral("SELECT CODIGO_EMPENHO \"Código\", DESCRICAO \"Descrição\" "
+                          "FROM KORVA_GER.EMPENHO WHERE ATIVO = 1 AND TIPO_EMPENHO_FINANCEIRO = 1");
+}
+
+QString costObject()
+{
+    // The suite keeps no inactive cost objects: every stored one is active.
+    return QStringLiteral("SELECT DESCRICAO, 1 ATIVO FROM KORVA_GER.OBJETO_CUSTO "
+                          "WHERE CODIGO_OBJETO_CUSTO = :objeto");
+}
+
+QString costObjectSearch(const QString &accountRestriction)
+{
+    return QStringLiteral(R"(SELECT DISTINCT "Código", "Descrição" FROM (
+SELECT OC.CODIGO_OBJETO_CUSTO "Código", OC.DESCRICAO "Descrição"
+  FROM KORVA_GER.OBJETO_CUSTO OC
+  JOIN KORVA_GER.OBJETO_CUSTO_FUNCIONARIO OCF ON OCF.CODIGO_OBJETO_CUSTO = OC.CODIGO_OBJETO_CUSTO
+  JOIN KORVA_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = OCF.CODIGO_FUNCIONARIO
+ WHERE UPPER(F.USERNAME) = UPPER(%1) )") +
+           accountRestriction + QStringLiteral(R"(
+UNION
+SELECT OC.CODIGO_OBJETO_CUSTO, OC.DESCRICAO
+  FROM KORVA_GER.OBJETO_CUSTO OC
+  JOIN KORVA_RH.FUNCIONARIO F ON F.CODIGO_OBJETO_CUSTO = OC.CODIGO_OBJETO_CUSTO
+ WHERE UPPER(F.USERNAME) = UPPER(%1) )") +
+           accountRestriction + QStringLiteral(") Y");
+}
+
+} // namespace korva::purchasing::solicitacao_detalhe_sql

@@ -1,0 +1,224 @@
+// The checks a purchase request passes before it is stored: each refusal with its exact
+// message, the focus where the user corrects it and nothing stored; the approval a new request
+// gets; and the budget code and cost object a stock request always takes.
+#include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/ModalResult.h"
+#include "purchasing/TF_Detalhe_Solicitacao_Compra_Usuario.h"
+#include "PurchaseRequestFixture.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+namespace korva::test {
+namespace {
+
+using purchasing::TF_Detalhe_Solicitacao_Compra_Usuario;
+
+class PurchaseRequestChecksTest : public PurchaseRequestFixture,
+                                  public ::testing::WithParamInterface<BackendKind>
+{
+protected:
+    PurchaseRequestChecksTest()
+        : PurchaseRequestFixture(GetParam())
+    {}
+
+    struct Attempt
+    {
+        QStringList texts; // the messages of the save
+        QString focus;
+        bool stillOpen = false;
+    };
+
+    // A request of `material` completed as usual, changed by `change`, then "&Grava".
+    Attempt save(double material, const std::function<void(db::Query &)> &change,
+                 const std::vector<int> &answers = {})
+    {
+        Attempt attempt;
+        raise(material, 2, 100, 10, [&](TF_Detalhe_Solicitacao_Compra_Usuario &form) {
+            complete(form);
+            if (change)
+                change(*form.MainTable);
+            dialogs.clear();
+            for (int answer : answers)
+                dialogs.answer({answer});
+            form.B_Grava->click();
+            attempt.texts = dialogs.texts();
+            attempt.focus = focusName(form);
+            attempt.stillOpen = form.isVisible();
+        });
+        return attempt;
+    }
+
+    static void set(db::Query &request, const char *field, const QVariant &value)
+    {
+        request.fieldByName(QString::fromLatin1(field)).setValue(value);
+    }
+};
+
+TEST_P(PurchaseRequestChecksTest, RefusedRequestsShowWhyAndStoreNothing)
+{
+    const auto forecast = [](int days) {
+        return [days](db::Query &request) {
+            const QDate date = request.fieldByName(QStringLiteral("DATA")).asDateTime().date();
+            set(request, "PREVISAO_ENTREGA",
+                days ? QVariant(QDateTime(date.addDays(days), QTime())) : QVariant());
+        };
+    };
+    struct Case
+    {
+        const char *name;
+        double material;
+        QStringList setup, undo;
+        std::function<void(db::Query &)> change;
+        QString message, focus;
+        std::vector<int> answers;
+    };
+    const std::vector<Case> cases = {
+        {"with write-offs, a stockroom not keeping the material", 7003,
+         {QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET UTILIZA_BAIXA_SOLICIT_COMPRA = 1")},
+         {QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET UTILIZA_BAIXA_SOLICIT_COMPRA = 0")},
+         [](db::Query &r) { set(r, "CODIGO_ALMOXARIFADO", 2); },
+         QStringLiteral("Material não pertence ao almoxarifado informado, verifique!"),
+         QStringLiteral("DBEdit2"), {}},
+        {"blocked material", 7004, {}, {}, nullptr,
+         QStringLiteral("Não é possível realizar esta operação com um material bloqueado !"),
+         QStringLiteral("DBEdit2"), {}},
+        {"inactive group", 7003,
+         {QStringLiteral("UPDATE KORVA_MAT.GRUPO SET ATIVO = 0 WHERE CODIGO_FAMILIA = 1 AND "
+                         "CODIGO_GRUPO = 1")},
+         {QStringLiteral("UPDATE KORVA_MAT.GRUPO SET ATIVO = 1")}, nullptr,
+         QStringLiteral("Não será possível comprar este material, pois o grupo do mesmo está "
+                        "desativado! \r(FAMILIA = 1 - MECANICOS; GRUPO = 1 - ROLAMENTOS)"),
+         QStringLiteral("DBEdit2"), {}},
+        {"no default purchase unit", 7003,
+         {QStringLiteral("UPDATE KORVA_MAT.CONVERSAO_UNIDADE SET UNIDADE_DEFAULT = 0")},
+         {QStringLiteral("UPDATE KORVA_MAT.CONVERSAO_UNIDADE SET UNIDADE_DEFAULT = 1")}, nullptr,
+         QStringLiteral("ATENÇÃO: Este material não possui uma unidade conversão default !"),
+         QStringLiteral("DBEdit2"), {}},
+        {"never released for purchase", 7003,
+         {QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET DATA_VISTO = NULL WHERE CODIGO_MATERIAL = 7003")},
+         {QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET DATA_VISTO = TO_DATE('2026-01-05', "
+                         "'YYYY-MM-DD') WHERE CODIGO_MATERIAL = 7003")},
+         nullptr,
+         QStringLiteral("ATENÇÃO: Este material não está liberado para compra.\rPor favor entre em "
+                        "contato com o Departamento de Compras."),
+         QStringLiteral("DBEdit2"), {}},
+        {"identification not bought", 7003,
+         {QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET CODIGO_IDENTIFICACAO = 3 WHERE "
+                         "CODIGO_MATERIAL = 7003")},
+         {QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET CODIGO_IDENTIFICACAO = 1 WHERE "
+                         "CODIGO_MATERIAL = 7003")},
+         nullptr,
+         QStringLiteral("ATENÇÃO: De acordo com a identificação deste material, ele não está "
+                        "liberado para compra ! "),
+         QStringLiteral("DBEdit2"), {}},
+        {"quantity zero", 7003, {}, {}, [](db::Query &r) { set(r, "QUANTIDADE", 0); },
+         QStringLiteral("A quantidade deve ser maior ZERO !"), QStringLiteral("DBEdit3"), {}},
+        {"stockroom of another company", 7003, {}, {},
+         [](db::Query &r) { set(r, "CODIGO_ALMOXARIFADO", 3); },
+         QStringLiteral("O Almoxarifado deve pertencer a Empresa selecionada !"), QString(), {}},
+        {"no stock row in the stockroom", 7003, {}, {},
+         [](db::Query &r) { set(r, "CODIGO_ALMOXARIFADO", 2); },
+         QStringLiteral("ATENÇÃO: Almoxarifado não Cadastrado para este Material, Verifique o "
+                        "cadastro de Materiais!"),
+         QStringLiteral("DBEdit13"), {}},
+        {"direct-application material on a stock request", 7003,
+         {QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET APLICACAO_DIRETA = 1 WHERE "
+                         "CODIGO_MATERIAL = 7003")},
+         {QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET APLICACAO_DIRETA = 0")}, nullptr,
+         QStringLiteral("Material imcompatível com o tipo de solicitação\rPara o tipo de "
+                        "soliticação:\r1) ESTOQUE: somente serão aceitos materiais de estoque\r2) "
+                        "APLICAÇÃO DIRETA: Aceita materiais de estoque e materiais de aplicação "
+                        "direta"),
+         QStringLiteral("DBEdit2"), {}},
+        {"pending purchases, not confirmed", 7003,
+         {QStringLiteral("INSERT INTO KORVA_MAT.SOLICITACAO_COMPRA (ANO_SOLICITACAO, "
+                         "NUMERO_SOLICITACAO, DATA, TIPO, CODIGO_EMPRESA, CODIGO_MATERIAL, "
+                         "QUANTIDADE, CODIGO_ALMOXARIFADO, APROVADO) VALUES (2025, 900, "
+                         "TO_DATE('2025-12-01', 'YYYY-MM-DD'), 1, 1, 7003, 4, 1, 'S')")},
+         {QStringLiteral("DELETE FROM KORVA_MAT.SOLICITACAO_COMPRA")}, nullptr,
+         QStringLiteral("Já existem Solicitações de Compra/Ordens de Compra pendentes deste "
+                        "material. Realmente deseja continuar? "),
+         QString(), {ui::mrNo}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &sql : c.setup)
+            execute(sql);
+        const Attempt attempt = save(c.material, c.change, c.answers);
+        EXPECT_EQ(attempt.texts, QStringList{c.message});
+        EXPECT_TRUE(attempt.stillOpen);
+        if (!c.focus.isEmpty()) {
+            EXPECT_EQ(attempt.focus, c.focus);
+        }
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.SOLICITACAO_COMPRA "
+                                       "WHERE NUMERO_SOLICITACAO <> 900"))
+                      .toInt(),
+                  0);
+        for (const QString &sql : c.undo)
+            execute(sql);
+    }
+
+    // The delivery forecast: before the request's day, or none at all.
+    for (int days : {-1, 0}) {
+        SCOPED_TRACE(days);
+        QDate date;
+        const Attempt attempt = save(7003, [&](db::Query &request) {
+            date = request.fieldByName(QStringLiteral("DATA")).asDateTime().date();
+            forecast(days)(request);
+        });
+        EXPECT_EQ(attempt.texts,
+                  QStringList{QStringLiteral("A data de solicitação (%1)\rnão pode ser maior do "
+                                             "que a\rdata prevista para entrega (%2).")
+                                  .arg(date.toString(QStringLiteral("dd/MM/yyyy")),
+                                       days ? date.addDays(days).toString(QStringLiteral("dd/MM/yyyy"))
+                                            : QString())});
+        EXPECT_EQ(attempt.focus, QStringLiteral("AdrockDBDateTimeEdit2"));
+    }
+    EXPECT_TRUE(storedRequests().isEmpty());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_P(PurchaseRequestChecksTest, IdentificationDecidesTheApproval)
+{
+    // NOVO: approved at once, with the server's day; CONFIRMAR: awaiting approval.
+    for (int identification : {1, 2}) {
+        execute(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET CODIGO_IDENTIFICACAO = %1 WHERE "
+                               "CODIGO_MATERIAL = 7003")
+                    .arg(identification));
+        const Attempt attempt = save(7003, nullptr);
+        EXPECT_FALSE(attempt.stillOpen) << attempt.texts.join(u'|').toStdString();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT APROVADO, CASE WHEN DATA_APROVACAO = TRUNC(SYSDATE) "
+                                  "THEN 'hoje' END FROM KORVA_MAT.SOLICITACAO_COMPRA ORDER BY "
+                                  "NUMERO_SOLICITACAO")),
+              (QStringList{QStringLiteral("S|hoje"), QStringLiteral("P|")}));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_P(PurchaseRequestChecksTest, StockRequestTakesTheGroupStockAccountAndTheStockroomCostObject)
+{
+    // Whatever was typed: budget code 9004 and the user's own cost object 100.
+    for (int byCompany : {0, 1}) {
+        execute(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET UTILIZA_GRUPO_CONTAS = %1").arg(byCompany));
+        const Attempt attempt = save(7003, [](db::Query &request) {
+            set(request, "CODIGO_EMPENHO", 9004);
+            set(request, "CODIGO_OBJETO_CUSTO_ORCAMENTO", 100);
+        });
+        EXPECT_FALSE(attempt.stillOpen) << attempt.texts.join(u'|').toStdString();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO_ORCAMENTO, "
+                                  "CODIGO_OBJETO_CUSTO FROM KORVA_MAT.SOLICITACAO_COMPRA ORDER BY "
+                                  "NUMERO_SOLICITACAO")),
+              (QStringList{QStringLiteral("4101|200|200"), QStringLiteral("1101|200|200")}));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PurchaseRequestChecksTest, ::testing::ValuesIn(allBackends()),
+                         BackendName());
+
+} // namespace
+} // namespace korva::test
