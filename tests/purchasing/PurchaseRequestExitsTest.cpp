@@ -88,6 +88,33 @@ TEST_P(PurchaseRequestExitsTest, CompanyStockroomAndServiceOrderExits)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+TEST_P(PurchaseRequestExitsTest, CostObjectExitRefusesUnknownAndInactiveOnes)
+{
+    execute(QStringLiteral("UPDATE KORVA_GER.OBJETO_CUSTO SET ATIVO = 0 WHERE CODIGO_OBJETO_CUSTO = 200"));
+    raise(7003, 2, 100, 10, [&](Form &form) {
+        const struct
+        {
+            int costObject;
+            QString message;
+        } cases[] = {
+            {999999, QStringLiteral("Objeto de Custo Inexistente !")},
+            {200, QStringLiteral("Objeto de Custo não esta Ativo!!")},
+        };
+        for (const auto &c : cases) {
+            auto [texts, passed] =
+                leave(form, "CODIGO_OBJETO_CUSTO_ORCAMENTO", c.costObject, &Form::DBEdit12Exit);
+            EXPECT_EQ(texts, QStringList{c.message}) << c.costObject;
+            EXPECT_FALSE(passed) << c.costObject;
+            EXPECT_EQ(focusName(form), QStringLiteral("DBEdit12")) << c.costObject;
+        }
+        auto [texts, passed] =
+            leave(form, "CODIGO_OBJETO_CUSTO_ORCAMENTO", 100, &Form::DBEdit12Exit);
+        EXPECT_TRUE(passed && texts.isEmpty()) << texts.join(u'|').toStdString();
+        EXPECT_FALSE(text(form, "DESC_OBJETO_CUSTO_ORCAMENTO").isEmpty());
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 TEST_P(PurchaseRequestExitsTest, RequesterWithoutEmployeeRowLeavesTheFieldEmptyAndTheFormOpen)
 {
     bool open = false;
