@@ -2,8 +2,13 @@
 
 // Pieces of a window's field panel and commands that every screen builds the same way.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStyle>
+#include <QVariant>
+
+#include <memory>
 
 class QGridLayout;
 class QLabel;
@@ -17,9 +22,25 @@ namespace korva::ui {
 class DataSource;
 class DBEdit;
 class SpeedButton;
+enum class MsgDlgType;
 } // namespace korva::ui
 
 namespace korva::framework {
+
+using Bindings = QList<QPair<QString, QVariant>>;
+
+// Runs `sql` with its parameters bound by name and gives the open result.
+std::unique_ptr<db::Query> openSelect(const QString &sql, const Bindings &params = {});
+// The first column of the first row, null without rows.
+QVariant selectValue(const QString &sql, const Bindings &params = {});
+
+// Shows `text` with one OK button.
+void tell(const QString &text, ui::MsgDlgType type);
+// Shows `text`, brings the user to `field` and stops the step.
+[[noreturn]] void refuse(const QString &text, ui::MsgDlgType type, QWidget *field = nullptr);
+
+// A field that holds nothing a user would call a value: null, or an empty text.
+bool isBlank(const QVariant &value);
 
 // The dataset is being typed into (edit or insert); false without one.
 bool isEditing(const db::Query *query);

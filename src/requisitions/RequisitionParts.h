@@ -29,26 +29,19 @@ enum class MsgDlgType;
 
 namespace korva::requisitions {
 
+using framework::Bindings;
 using framework::boundEdit;
 using framework::fieldsPanel;
 using framework::fieldLabel;
 using framework::focusField;
 using framework::isEditing;
 using framework::makeDisplayOnly;
+using framework::openSelect;
+using framework::refuse;
+using framework::selectValue;
+using framework::tell;
 using framework::searchButton;
 using framework::sideButton;
-
-using Bindings = QList<QPair<QString, QVariant>>;
-
-// Runs `sql` with its parameters bound by name and gives the open result.
-std::unique_ptr<db::Query> openSelect(const QString &sql, const Bindings &params = {});
-// The first column of the first row, null without rows.
-QVariant selectValue(const QString &sql, const Bindings &params = {});
-
-// Shows `text` with one OK button.
-void tell(const QString &text, ui::MsgDlgType type);
-// Shows `text`, brings the user to `field` and stops the step.
-[[noreturn]] void refuse(const QString &text, ui::MsgDlgType type, QWidget *field = nullptr);
 
 // A requisition item as the consumption quotas see it: the company, year and month of its
 // requisition, its cost object and material, and, once stored, its requisition's year and

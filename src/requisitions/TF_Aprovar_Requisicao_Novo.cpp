@@ -537,16 +537,20 @@ void TF_Aprovar_Requisicao_Novo::afterAction()
     AtivaQuery();
 }
 
+bool TF_Aprovar_Requisicao_Novo::currentItemMayChange()
+{
+    if (mayApprove(itemValue("CODIGO_GRUPO"), itemValue("CODIGO_FAMILIA")))
+        return true;
+    error(noRight);
+    afterAction();
+    return false;
+}
+
 void TF_Aprovar_Requisicao_Novo::b_aprovarClick()
 {
-    if (!hasCurrentItem())
+    if (!hasCurrentItem() || !currentItemMayChange())
         return;
     db::Query &items = Q_Item_Requisicao;
-    if (!mayApprove(itemValue("CODIGO_GRUPO").toLongLong(),
-                    itemValue("CODIGO_FAMILIA").toLongLong())) {
-        error(noRight);
-        return afterAction();
-    }
     items.edit();
     db::Field approved = items.fieldByName(QStringLiteral("QUANTIDADE_APROVADA"));
     // A quantity the approver typed stands; otherwise (and never below zero) the requested one.
@@ -569,14 +573,9 @@ void TF_Aprovar_Requisicao_Novo::b_aprovarClick()
 
 void TF_Aprovar_Requisicao_Novo::b_nao_aprovarClick()
 {
-    if (!hasCurrentItem())
+    if (!hasCurrentItem() || !currentItemMayChange())
         return;
     db::Query &items = Q_Item_Requisicao;
-    if (!mayApprove(itemValue("CODIGO_GRUPO").toLongLong(),
-                    itemValue("CODIGO_FAMILIA").toLongLong())) {
-        error(noRight);
-        return afterAction();
-    }
     items.edit();
     items.fieldByName(QStringLiteral("QUANTIDADE_APROVADA")).setValue(0);
     items.post();

@@ -91,6 +91,8 @@ private:
     bool hasCurrentItem() const;
     // The approver's right over the group of the current item (autoriza_requisicao = 1).
     bool mayApprove(const QVariant &grupo, const QVariant &familia) const;
+    // The same for the current item; without it the user is told and the items read again.
+    bool currentItemMayChange();
     QuotaItem quotaItem(const QVariant &costObject, const QVariant &material) const;
     // Writes the items' cached changes now.
     void writeItems();
