@@ -28,6 +28,10 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "${targets[@]/%/_fuzz}"
 
 export QT_QPA_PLATFORM=offscreen
+# A run frees thousands of small blocks per input: the default 256 MB quarantine kept them all
+# and had the allocator fault in fresh pages for every input (half the time of the lexer's run).
+# 16 MB still holds the blocks of the last several hundred inputs.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/fuzz/lsan.supp}"
 build=build-fuzz
