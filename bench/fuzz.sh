@@ -28,6 +28,13 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "${targets[@]/%/_fuzz}"
 
 export QT_QPA_PLATFORM=offscreen
+# A run frees thousands of small blocks per input: the default 256 MB quarantine kept them all
+# and had the allocator fault in fresh pages for every input (about a quarter of the lexer's
+# time). 16 MB still holds the blocks of the last several hundred inputs.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16}"
+# Without TZ, glibc checks /etc/localtime again at every local-time conversion (a fifth of
+# date_text's time); naming that same file once keeps the zone and spares the checks.
+export TZ="${TZ:-:/etc/localtime}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/fuzz/lsan.supp}"
 build=build-fuzz

@@ -781,7 +781,8 @@ QStringList TF_FiltroGlobal::orderingItems(const QString &ordem)
             name = unquotedName(tokens.front().text);
             rest = text.mid(tokens.front().text.size()).trimmed();
         } else {
-            const qsizetype blank = text.indexOf(QRegularExpression(QStringLiteral("\\s")));
+            static const QRegularExpression space(QStringLiteral("\\s"));
+            const qsizetype blank = text.indexOf(space);
             name = blank < 0 ? text : text.left(blank);
             rest = blank < 0 ? QString() : text.mid(blank).trimmed();
         }

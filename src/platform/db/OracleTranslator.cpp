@@ -74,6 +74,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -420,27 +422,28 @@ private:
             QStringLiteral("ON"),      QStringLiteral("HAVING"), QStringLiteral("INTERSECT"),
             QStringLiteral("CONNECT"), QStringLiteral("START"),  QStringLiteral("FOR"),
         };
-        int named = 0;
-        for (bool again = true; again;) {
-            again = false;
-            const auto sig = significantIndexes(tokens_);
-            for (size_t k = 1; k + 1 < sig.size(); ++k) {
-                if (!tokens_[sig[k]].isOp(u"(") || !tokens_[sig[k + 1]].isWord(u"SELECT"))
-                    continue;
-                if (!inFromClause(sig, k))
-                    continue;
-                const size_t close = matchForward(sig, k, u"(", u")");
-                const SqlToken *after = close + 1 < sig.size() ? &tokens_[sig[close + 1]] : nullptr;
-                const bool aliased = after && (after->kind == SqlToken::QuotedIdentifier ||
-                                               (after->kind == SqlToken::Identifier &&
-                                                clauseWords.count(after->text.toUpper()) == 0));
-                if (aliased)
-                    continue;
-                const auto at = tokens_.begin() + std::ptrdiff_t(sig[close]) + 1;
-                tokens_.insert(at, {space(), word(QStringLiteral("korva_sub%1").arg(++named))});
-                again = true;
-                break;
-            }
+        // One pass: an added alias is no clause word and no parenthesis, so it changes neither
+        // another subquery's place nor whether that one is named. Numbered in order of opening.
+        std::vector<std::pair<size_t, int>> aliases; // token index of the ')', number
+        const auto sig = significantIndexes(tokens_);
+        for (size_t k = 1; k + 1 < sig.size(); ++k) {
+            if (!tokens_[sig[k]].isOp(u"(") || !tokens_[sig[k + 1]].isWord(u"SELECT"))
+                continue;
+            if (!inFromClause(sig, k))
+                continue;
+            const size_t close = matchForward(sig, k, u"(", u")");
+            const SqlToken *after = close + 1 < sig.size() ? &tokens_[sig[close + 1]] : nullptr;
+            const bool aliased = after && (after->kind == SqlToken::QuotedIdentifier ||
+                                           (after->kind == SqlToken::Identifier &&
+                                            clauseWords.count(after->text.toUpper()) == 0));
+            if (!aliased)
+                aliases.emplace_back(sig[close], int(aliases.size()) + 1);
+        }
+        // From the last ')' back, so that the indexes still to come stay valid.
+        std::sort(aliases.begin(), aliases.end(), std::greater<>());
+        for (const auto &[close, number] : aliases) {
+            const auto at = tokens_.begin() + std::ptrdiff_t(close) + 1;
+            tokens_.insert(at, {space(), word(QStringLiteral("korva_sub%1").arg(number))});
         }
     }
 

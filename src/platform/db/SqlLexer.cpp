@@ -94,10 +94,13 @@ private:
                 ++i;
             return take(SqlToken::Parameter, i);
         }
+        // Compared character by character: a view of the rest per pair cost more than the
+        // whole token.
         static const QStringView pairs[] = {u"||", u"<=", u">=", u"<>", u"!=", u":=", u"=>"};
+        const QChar second = at(pos_ + 1);
         for (QStringView pair : pairs) {
-            if (sql_.mid(pos_).startsWith(pair))
-                return take(SqlToken::Operator, pos_ + pair.size());
+            if (c == pair[0] && second == pair[1])
+                return take(SqlToken::Operator, pos_ + 2);
         }
         return take(SqlToken::Operator, pos_ + 1);
     }
