@@ -1293,7 +1293,7 @@ private:
     // The first company's most requisitioned material (outside the quota families) gets the
     // requests' story: issues in each of the last four months, so that its consumption
     // figures show, two requests still pending (one awaiting approval, one approved, with a
-    // specification attached), one bought on a purchase order still partly expected and one
+    // technical sheet attached), one bought on a purchase order still partly expected and one
     // written off; two other materials have a request in a purchase process and a refused one.
     // DEMO may change a request's budget code.
     void purchaseRequests()
@@ -1407,7 +1407,7 @@ private:
                             QDateTime(today_.addDays(-r.baixaDaysAgo.toInt()), QTime(0, 0)))}});
             last = number;
         }
-        // The last request carries a specification to be sent to the supplier.
+        // The last request carries a technical sheet to be sent to the supplier.
         const QDateTime attached = daysAgo(4, 0);
         insert(QStringLiteral("KORVA_MAT.SOLICITACAO_COMPRA_ANEXOS"),
                {{QStringLiteral("ID_SOLICITACAO_COMPRA_ANEXOS"),

@@ -22,22 +22,6 @@ QDateTime at(int month, int day, int hour = 0, int minute = 0, int year = 2026)
 class MaterialObjects : public korva::test::SuiteTest
 {
 protected:
-    void insert(TestConnection &c, const QString &table, const QVariantMap &values)
-    {
-        QStringList params;
-        for (const QString &name : values.keys())
-            params << u':' + name;
-        c.database().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(table, values.keys().join(u','), params.join(u',')),
-                             values);
-    }
-
-    void execute(TestConnection &c, std::initializer_list<const char *> statements)
-    {
-        for (const char *sql : statements)
-            c.database().execute(QString::fromUtf8(sql));
-    }
-
     // Two companies, their cost objects and stockrooms (11 closed), a requisition movement
     // type, material 500 (in PC, also requested in boxes of 12, its family under quotas) and
     // material 501 (KG, may go negative).
@@ -511,12 +495,7 @@ TEST_P(MaterialObjects, PreviousVersionMigratesWithItsMaterialsAndRequisitions)
         if (onPostgres())
             korva::suite::preparePostgresSchema(database);
         korva::db::TransactionGuard transaction(database);
-        for (const korva::suite::SchemaScript &script : korva::suite::schemaScripts()) {
-            if (script.version > 3)
-                break;
-            for (const QString &statement : korva::suite::splitScript(script.text))
-                database.execute(statement);
-        }
+        korva::test::runSchemaScriptsUpTo(database, 3);
         execute(*owner, {
                             "UPDATE KORVA.SCHEMA_VERSION SET VERSION = 3",
                             "INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, "

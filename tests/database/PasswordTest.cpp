@@ -3,6 +3,7 @@
 #include "database/SuiteDatabase.h"
 #include "platform/db/DbError.h"
 #include "StatementLog.h"
+#include "SuiteBackends.h"
 #include "SuiteConnection.h"
 #include "TempDir.h"
 
@@ -113,12 +114,7 @@ void makeFileOfTheEarlierKind(const QString &file, const QString &user, const QS
 {
     korva::test::SuiteConnection c(file);
     // The schema as version 5 left it, whose user table knows only the earlier kind.
-    for (const korva::suite::SchemaScript &script : korva::suite::schemaScripts()) {
-        if (script.version > 5)
-            break;
-        for (const QString &statement : korva::suite::splitScript(script.text))
-            c.db().execute(statement);
-    }
+    korva::test::runSchemaScriptsUpTo(c.db(), 5);
     c.db().execute(QStringLiteral("UPDATE KORVA.SCHEMA_VERSION SET VERSION = 5"));
     const QByteArray salt = QByteArrayLiteral("0123456789abcdef");
     const int iterations = 1000; // each row keeps its own count

@@ -23,22 +23,6 @@ QDateTime at(int month, int day, int hour = 0, int minute = 0)
 class PurchaseObjects : public korva::test::SuiteTest
 {
 protected:
-    void insert(TestConnection &c, const QString &table, const QVariantMap &values)
-    {
-        QStringList params;
-        for (const QString &name : values.keys())
-            params << u':' + name;
-        c.database().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(table, values.keys().join(u','), params.join(u',')),
-                             values);
-    }
-
-    void execute(TestConnection &c, std::initializer_list<const char *> statements)
-    {
-        for (const char *sql : statements)
-            c.database().execute(QString::fromUtf8(sql));
-    }
-
     // Companies 1 and 2; stockrooms 10 and 11 of the first, 20 of the second; material 500;
     // a purchase (1), an adjustment (5) and a requisition (20) movement type.
     void plant(TestConnection &c)
@@ -346,12 +330,7 @@ TEST_P(PurchaseObjects, SchemaSixMigratesWithItsMaterials)
         if (onPostgres())
             korva::suite::preparePostgresSchema(database);
         korva::db::TransactionGuard transaction(database);
-        for (const korva::suite::SchemaScript &script : korva::suite::schemaScripts()) {
-            if (script.version > 6)
-                break;
-            for (const QString &statement : korva::suite::splitScript(script.text))
-                database.execute(statement);
-        }
+        korva::test::runSchemaScriptsUpTo(database, 6);
         execute(*owner, {
                             "UPDATE KORVA.SCHEMA_VERSION SET VERSION = 6",
                             "UPDATE KORVA.CONFIG_KORVA SET UTILIZA_BAIXA_SOLICIT_COMPRA = 1, "

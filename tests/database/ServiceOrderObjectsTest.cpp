@@ -320,12 +320,7 @@ TEST_P(ServiceOrderObjects, RowVersionCountsEveryUpdateOfAnOrder)
         if (onPostgres())
             korva::suite::preparePostgresSchema(database);
         korva::db::TransactionGuard transaction(database);
-        for (const korva::suite::SchemaScript &script : korva::suite::schemaScripts()) {
-            if (script.version > 6)
-                break;
-            for (const QString &statement : korva::suite::splitScript(script.text))
-                database.execute(statement);
-        }
+        korva::test::runSchemaScriptsUpTo(database, 6);
         database.execute(QStringLiteral("UPDATE KORVA.SCHEMA_VERSION SET VERSION = 6"));
         plant(*owner);
         order(*owner, 1, {{QStringLiteral("USUARIO"), QStringLiteral("DEMO")}});

@@ -2,10 +2,22 @@
 
 #include "ScratchDatabase.h"
 
+#include <QString>
+#include <QVariantMap>
+
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 
+namespace korva::db {
+class Database;
+}
+
 namespace korva::test {
+
+// Runs the schema scripts up to `lastVersion` only, statement by statement, in the caller's
+// transaction: a database as an earlier version of the program left it.
+void runSchemaScriptsUpTo(db::Database &database, int lastVersion);
 
 // A fresh suite database on one backend per test: the tests of the suite's objects run on
 // both from one parametrised suite.
@@ -21,6 +33,10 @@ protected:
     std::unique_ptr<TestConnection> connectAsOwner();
     // The newest schema, installed by the owner.
     void installSchema();
+
+    // One row with its values bound by column name.
+    static void insert(TestConnection &c, const QString &table, const QVariantMap &values);
+    static void execute(TestConnection &c, std::initializer_list<const char *> statements);
 
     ScratchDatabase scratch{GetParam()};
 };
