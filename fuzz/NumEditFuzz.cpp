@@ -1,5 +1,6 @@
 // TNumEdit driven by a script of user actions (keys with and without modifiers, caret moves,
-// selections, decimals, pasted text), under the C locale and under Brazilian separators.
+// selections, decimals, text committed by an input method, pasted text), under the C locale
+// and under Brazilian separators.
 // Value and the idle text are read after every step. While only keys went in, the text stays
 // a number: one separator at most, a sign only in front, no more decimals than allowed.
 
@@ -8,6 +9,7 @@
 #include "framework/NumEdit.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
 
@@ -93,9 +95,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             press(edit, c.unicode(), Qt::NoModifier, QString(c));
             break;
         }
-        case 3: { // any character, as an input method would send it
+        case 3: { // any character, as a key or committed by an input method
+            const bool committed = script.next() % 2;
             const char16_t c = char16_t(script.next() << 8 | script.next());
-            press(edit, 0, Qt::NoModifier, QString(QChar(c)));
+            if (committed) {
+                QInputMethodEvent event(QString(QChar(c)), {});
+                event.setCommitString(QString(QChar(c)));
+                QApplication::sendEvent(&edit, &event);
+            } else {
+                press(edit, 0, Qt::NoModifier, QString(QChar(c)));
+            }
             break;
         }
         case 4: { // caret moves, Delete, Backspace, some with Shift

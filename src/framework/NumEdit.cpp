@@ -3,6 +3,7 @@
 #include "platform/ui/Guard.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
@@ -74,6 +75,7 @@ TNumEdit::TNumEdit(QWidget *parent)
     : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight);
+    setInputMethodHints(Qt::ImhFormattedNumbersOnly); // a virtual keyboard offers its number pad
     setValue(0);
 }
 
@@ -179,6 +181,20 @@ void TNumEdit::keyPressEvent(QKeyEvent *event)
     }
     for (const QChar c : typed)
         typeChar(c);
+    event->accept();
+}
+
+// QLineEdit would insert a committed text as it stands, letters included. A number needs no
+// composing, so text still being composed is not shown.
+void TNumEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    clickSelect_ = ClickSelect::Off;
+    for (const QChar c : event->commitString()) {
+        if (c.category() == QChar::Other_Control)
+            beep();
+        else
+            typeChar(c);
+    }
     event->accept();
 }
 

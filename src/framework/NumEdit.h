@@ -8,7 +8,8 @@ namespace korva::framework {
 
 // The edit for numbers. While focused it shows its plain text ("-1234,5"); idle, it paints the
 // value formatted with the workstation's separators. Typed keys are filtered so that the text
-// stays a number with at most Decimals digits after the decimal separator.
+// stays a number with at most Decimals digits after the decimal separator; text an input
+// method commits goes through the same filter.
 //
 // Value is read from the text on every call, so text set by paste or by setText counts too.
 // The decimal separator is the default QLocale's.
@@ -57,6 +58,7 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

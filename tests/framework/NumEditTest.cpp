@@ -1,6 +1,7 @@
 #include "framework/NumEdit.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QSignalSpy>
@@ -142,6 +143,44 @@ TEST(NumEditKeys, FormatCharactersAndSurrogatesAreRefused)
 
     EXPECT_EQ(edit.text(), QStringLiteral("12"));
     EXPECT_EQ(beeps.count(), 5);
+}
+
+// An input method commits whole strings, and shows text while it is being composed; the line
+// edit would take both as they stand.
+TEST(NumEditKeys, InputMethodTextIsFiltered)
+{
+    struct Case
+    {
+        const char *name;
+        QString preedit;
+        QString commit;
+        QString expectedText;
+        int expectedBeeps;
+    };
+    const std::vector<Case> cases = {
+        {"digits and a separator", {}, "3.5", "123,5", 0},
+        {"letters and quotes beep", {}, "x'; --", "12", 4},
+        {"only the digits of mixed text", {}, "4a5", "1245", 1},
+        {"a control character beeps", {}, QStringLiteral("7\n"), "127", 1},
+        {"composed text is not shown", "abc", {}, "12", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkstationLocale locale(brazil);
+        TNumEdit edit;
+        edit.setText(QStringLiteral("12"));
+        edit.setCursorPosition(2);
+        QSignalSpy beeps(&edit, &TNumEdit::beeped);
+
+        QInputMethodEvent event(c.preedit, {});
+        event.setCommitString(c.commit);
+        QApplication::sendEvent(&edit, &event);
+
+        EXPECT_EQ(edit.text(), c.expectedText);
+        EXPECT_EQ(beeps.count(), c.expectedBeeps);
+    }
+    EXPECT_EQ(TNumEdit().inputMethodHints() & Qt::ImhFormattedNumbersOnly,
+              Qt::ImhFormattedNumbersOnly);
 }
 
 TEST(NumEditValue, ReadsDigitsAndTheFirstSeparator)
