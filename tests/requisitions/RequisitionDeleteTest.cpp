@@ -1,6 +1,6 @@
-// Deleting a requisition from the list when the site asks for a second user's password
-// (UTILIZA_REQUISICAO 1): the confirmation window comes after the question, and only a
-// confirmed pair lets the requisition go.
+// Deleting or approving a requisition from the list when the site asks for a second user's
+// password (UTILIZA_REQUISICAO 1): the confirmation window comes after the question, and only
+// a confirmed pair lets the requisition go or opens the approval.
 #include "database/Passwords.h"
 #include "module/TF_Login_Confirmacao.h"
 #include "platform/db/Query.h"
@@ -158,6 +158,58 @@ TEST_P(RequisitionDeleteTest, DeletingWaitsForTheConfirmationTheSiteAsksFor)
                 "SOLICITANTE, CODIGO_EMPRESA, CODIGO_TIPO_MOVIMENTACAO, TIPO_REQUISICAO) VALUES "
                 "(2026, 500, TRUNC(SYSDATE), 'ANA PAULA SOUZA', 1, 20, 'A')"));
         }
+    }
+}
+
+// "A&provar" on DEMO's own 2026/500: the approval window opens only once a pair is confirmed.
+TEST_P(RequisitionDeleteTest, ApprovingWaitsForTheConfirmation)
+{
+    execute(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET UTILIZA_REQUISICAO = 1"));
+    execute(QStringLiteral("UPDATE KORVA_MAT.REQUISICAO SET SOLICITANTE = 'DEMO' WHERE "
+                           "ANO_REQUISICAO = 2026 AND NUMERO_REQUISICAO = 500"));
+    const QString confirmation = QStringLiteral("F_Login_Confirmacao");
+    const struct
+    {
+        const char *what;
+        QString password; // empty: cancelled at once
+        QStringList windows;
+        QStringList messages;
+    } cases[] = {
+        {"cancelled", {}, {confirmation}, {}},
+        {"a wrong password, then cancelled", QStringLiteral("errada"), {confirmation}, {refused}},
+        {"confirmed", secret, {confirmation, QStringLiteral("F_Aprovar_Requisicao_Novo")}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TF_Requisicao_Novo list;
+        list.FormShow();
+        list.B_PesquisaClick();
+        ASSERT_TRUE(list.Q_Requisicao->Locate(QStringLiteral("NUMERO_REQUISICAO"), 500, 0));
+        ASSERT_TRUE(list.sbAprovar->isEnabled());
+
+        dialogs.clear();
+        modal.then([&](QDialog &window) {
+            auto *w = qobject_cast<TF_Login_Confirmacao *>(&window);
+            ASSERT_TRUE(w);
+            activate(*w);
+            if (!c.password.isEmpty()) {
+                w->Usuario->setFocus();
+                w->Usuario->selectAll();
+                QTest::keyClicks(w->Usuario, confirmer);
+                w->Senha->setFocus();
+                QTest::keyClicks(w->Senha, c.password);
+                QTest::keyClick(w->Senha, Qt::Key_Return);
+            }
+            if (!w->conectou)
+                w->B_Cancela->click();
+        });
+        const qsizetype before = modal.shown().size();
+        list.sbAprovar->click();
+
+        EXPECT_EQ(modal.shown().mid(before), c.windows);
+        EXPECT_EQ(dialogs.texts(), c.messages);
+        EXPECT_EQ(errors, QStringList());
+        EXPECT_EQ(module::F_Login_Confirmacao(), nullptr) << "released when the action ends";
     }
 }
 
