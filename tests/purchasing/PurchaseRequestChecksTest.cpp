@@ -9,6 +9,7 @@
 #include "PurchaseRequestFixture.h"
 
 #include <QDate>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,10 @@ TEST_P(PurchaseRequestChecksTest, RefusedRequestsShowWhyAndStoreNothing)
          QStringLiteral("Já existem Solicitações de Compra/Ordens de Compra pendentes deste "
                         "material. Realmente deseja continuar? "),
          QString(), {ui::mrNo}},
+        {"a group the user may not buy for", 7003,
+         {QStringLiteral("UPDATE KORVA_MAT.GRUPO_USUARIO SET SOLICITA_COMPRA = 0")},
+         {QStringLiteral("UPDATE KORVA_MAT.GRUPO_USUARIO SET SOLICITA_COMPRA = 1")}, nullptr,
+         QStringLiteral("Material inexistente ou não permitido!"), QStringLiteral("DBEdit2"), {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,6 +184,105 @@ TEST_P(PurchaseRequestChecksTest, RefusedRequestsShowWhyAndStoreNothing)
         EXPECT_EQ(attempt.focus, QStringLiteral("AdrockDBDateTimeEdit2"));
     }
     EXPECT_TRUE(storedRequests().isEmpty());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// A direct-application request charges a budget code (a ledger account on the unified chart)
+// and a cost object: each refusal, then the user's own cost object taken when none is given.
+// Group (1,1) consumes on 9001 and 9005; ledger account 9004 apportions to 100 and 200.
+TEST_P(PurchaseRequestChecksTest, BudgetCodeAndCostObjectChecks)
+{
+    const auto charge = [](const QVariant &code, const QVariant &costObject) {
+        return [=](db::Query &request) {
+            set(request, "CODIGO_EMPENHO", code);
+            set(request, "CODIGO_OBJETO_CUSTO_ORCAMENTO", costObject);
+        };
+    };
+    const QVariant none;
+    struct Case
+    {
+        const char *name;
+        int unified;
+        QStringList setup, undo;
+        std::function<void(db::Query &)> change;
+        QString message, focus;
+    };
+    const std::vector<Case> cases = {
+        {"no cost object, and the user has none of his own", 1,
+         {QStringLiteral("UPDATE KORVA_RH.FUNCIONARIO SET CODIGO_OBJETO_CUSTO = NULL WHERE "
+                         "CODIGO_FUNCIONARIO = 10")},
+         {QStringLiteral("UPDATE KORVA_RH.FUNCIONARIO SET CODIGO_OBJETO_CUSTO = 100 WHERE "
+                         "CODIGO_FUNCIONARIO = 10")},
+         charge(9004, none),
+         QStringLiteral("ATENÇÃO: Objeto de custo não informado para o usuário corrente. "
+                        "Verifique!"),
+         QStringLiteral("DBEdit12")},
+        {"a cost object the user may not charge", 1, {}, {}, charge(9004, 300),
+         QStringLiteral("ATENÇÃO: O usuário corrente não tem permissão para utilizar o objeto "
+                        "custo informado !"),
+         QStringLiteral("DBEdit12")},
+        {"a cost object the account does not apportion", 1,
+         {QStringLiteral("DELETE FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO WHERE "
+                         "CODIGO_CONTA_CONTABIL = 2 AND CODIGO_OBJETO_CUSTO = 200"),
+          QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO VALUES (2, 300)")},
+         {QStringLiteral("DELETE FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO WHERE "
+                         "CODIGO_CONTA_CONTABIL = 2 AND CODIGO_OBJETO_CUSTO = 300"),
+          QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO VALUES (2, 200)")},
+         charge(9004, 200),
+         QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar "
+                        "Tabela de Rateio! "),
+         QStringLiteral("DBEdit12")},
+        {"a code the finance module does not see", 1, {}, {}, charge(9005, 100),
+         QStringLiteral("Conta Contábil inválida ou não visível no Módulo Financeiro! É "
+                        "necessário configurá-la no cadastro de Plano de Contas! "),
+         QStringLiteral("DBEdit14")},
+        {"no ledger account", 1, {}, {}, charge(none, 100),
+         QStringLiteral("É necessário informar a Conta contábil!"), QStringLiteral("DBEdit14")},
+        {"no budget code", 0, {}, {}, charge(none, 100),
+         QStringLiteral("É necessário informar o Empenho !"), QStringLiteral("DBEdit14")},
+        {"no requester", 1, {}, {},
+         [&](db::Query &request) {
+             charge(9001, 100)(request);
+             set(request, "CODIGO_FUNCIONARIO", none);
+         },
+         QStringLiteral("Precisa digitar Solicitante !"), QStringLiteral("DBEdit11")},
+    };
+    // "Aplicação Direta", the request completed, changed, then "&Grava".
+    const auto attempt = [&](const std::function<void(db::Query &)> &change) {
+        Attempt result;
+        raise(7003, 2, 100, 10, [&](TF_Detalhe_Solicitacao_Compra_Usuario &form) {
+            form.AdrockDBRadioGroup1->findChildren<QRadioButton *>().at(1)->click();
+            complete(form);
+            change(*form.MainTable);
+            dialogs.clear();
+            form.B_Grava->click();
+            result.texts = dialogs.texts();
+            result.focus = focusName(form);
+            result.stillOpen = form.isVisible();
+        });
+        return result;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        execute(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET PLANO_CONTAS_UNIFICADO = %1")
+                    .arg(c.unified));
+        for (const QString &sql : c.setup)
+            execute(sql);
+        const Attempt refused = attempt(c.change);
+        EXPECT_EQ(refused.texts, QStringList{c.message});
+        EXPECT_EQ(refused.focus, c.focus);
+        EXPECT_TRUE(refused.stillOpen);
+        EXPECT_TRUE(storedRequests().isEmpty());
+        for (const QString &sql : c.undo)
+            execute(sql);
+    }
+
+    execute(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET PLANO_CONTAS_UNIFICADO = 1"));
+    const Attempt stored = attempt(charge(9001, none));
+    EXPECT_FALSE(stored.stillOpen) << stored.texts.join(u'|').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT TIPO, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO_ORCAMENTO "
+                                  "FROM KORVA_MAT.SOLICITACAO_COMPRA")),
+              QStringList{QStringLiteral("2|9001|100")});
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
