@@ -1,14 +1,18 @@
 // What the purchase-request form does as the user leaves its fields: the company, stockroom,
-// requester and service order it accepts or refuses, the forecast the lead time sets, and the
-// type a direct-application material imposes.
+// requester and service order it accepts or refuses, the forecast the lead time sets, the
+// type a direct-application material imposes, and what F3 offers in each code field.
+#include "framework/TF_PesquisaGlobal.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataControls.h"
 #include "purchasing/TF_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "PurchaseRequestFixture.h"
 
+#include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +158,78 @@ TEST_P(PurchaseRequestExitsTest, LeadTimeSetsTheForecast)
             }
         });
     }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// F3 in each code field opens its search: the codes offered, for a stock and a
+// direct-application request and on both charts of accounts; a code chosen runs the field's exit.
+TEST_P(PurchaseRequestExitsTest, F3OffersWhatTheUserMayChoose)
+{
+    struct Case
+    {
+        const char *what;
+        int unified;
+        int type; // the item of "Tipo": 0 stock, 1 direct application
+        ui::DBEdit *Form::*edit;
+        QStringList offered;
+    };
+    // 7006 is bought for direct application only; ledger account 9004 apportions to 100 and
+    // 300, and the user may charge 100 and 200.
+    execute(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET APLICACAO_DIRETA = 1 WHERE "
+                           "CODIGO_MATERIAL = 7006"));
+    execute(QStringLiteral("UPDATE KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO SET CODIGO_OBJETO_CUSTO "
+                           "= 300 WHERE CODIGO_CONTA_CONTABIL = 2 AND CODIGO_OBJETO_CUSTO = 200"));
+    const auto codes = [](const char *list) { return QString::fromLatin1(list).split(u' '); };
+    const Case cases[] = {
+        {"companies the user may see", 0, 0, &Form::DBEdit1, codes("1 2")},
+        // Not 7004 (blocked) nor 7007 (a group the user does not buy for).
+        {"materials for stock", 0, 0, &Form::DBEdit2, codes("7001 7002 7003 7005")},
+        {"materials for direct application", 0, 1, &Form::DBEdit2,
+         codes("7001 7002 7003 7005 7006")},
+        {"stockrooms of the company", 0, 0, &Form::DBEdit13, codes("1 2")},
+        {"requesters", 0, 0, &Form::DBEdit11, codes("10 11 12 13")},
+        {"open service orders", 0, 0, &Form::edtOrdemServico, codes("1 2 4 6 7 8 9")},
+        {"active financial budget codes", 0, 1, &Form::DBEdit14, codes("9001 9002 9004")},
+        {"ledger accounts of the group", 1, 1, &Form::DBEdit14, codes("9001")},
+        {"the user's cost objects", 0, 1, &Form::DBEdit12, codes("100 200")},
+        {"the user's cost objects the account apportions", 1, 1, &Form::DBEdit12, codes("100")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        execute(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET PLANO_CONTAS_UNIFICADO = %1")
+                    .arg(c.unified));
+        raise(7003, 2, 100, 10, [&](Form &form) {
+            form.AdrockDBRadioGroup1->findChildren<QRadioButton *>().at(c.type)->click();
+            set(form, "CODIGO_EMPENHO", 9004);
+            ui::DBEdit *edit = form.*(c.edit);
+            edit->setFocus();
+            QStringList offered;
+            modal.then([&](QDialog &shown) {
+                auto &search = static_cast<framework::SearchDialog &>(shown);
+                for (search.Query->first(); !search.Query->eof(); search.Query->next())
+                    offered.append(search.Query->field(0).asString());
+                search.B_Cancela->click();
+            });
+            dialogs.clear();
+            QTest::keyClick(edit, Qt::Key_F3);
+            offered.sort();
+            EXPECT_EQ(offered, c.offered);
+            EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        });
+    }
+
+    execute(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET PLANO_CONTAS_UNIFICADO = 0"));
+    raise(7003, 2, 100, 10, [&](Form &form) {
+        form.DBEdit2->setFocus();
+        modal.then([&](QDialog &shown) {
+            auto &search = static_cast<framework::SearchDialog &>(shown);
+            ASSERT_TRUE(search.Query->Locate(QStringLiteral("Código"), 7001, 0));
+            search.B_OK->click();
+        });
+        QTest::keyClick(form.DBEdit2, Qt::Key_F3);
+        EXPECT_EQ(text(form, "CODIGO_MATERIAL"), QStringLiteral("7001"));
+        EXPECT_EQ(text(form, "MATERIAL"), QStringLiteral("ROLAMENTO 6205"));
+    });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
