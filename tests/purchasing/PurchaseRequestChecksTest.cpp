@@ -33,12 +33,15 @@ protected:
         bool stillOpen = false;
     };
 
-    // A request of `material` completed as usual, changed by `change`, then "&Grava".
+    // A request of `material` (for stock, or for direct application when the user chose it)
+    // completed as usual, changed by `change`, then "&Grava".
     Attempt save(double material, const std::function<void(db::Query &)> &change,
-                 const std::vector<int> &answers = {})
+                 const std::vector<int> &answers = {}, bool directApplication = false)
     {
         Attempt attempt;
         raise(material, 2, 100, 10, [&](TF_Detalhe_Solicitacao_Compra_Usuario &form) {
+            if (directApplication)
+                form.AdrockDBRadioGroup1->findChildren<QRadioButton *>().at(1)->click();
             complete(form);
             if (change)
                 change(*form.MainTable);
@@ -247,28 +250,13 @@ TEST_P(PurchaseRequestChecksTest, BudgetCodeAndCostObjectChecks)
          },
          QStringLiteral("Precisa digitar Solicitante !"), QStringLiteral("DBEdit11")},
     };
-    // "Aplicação Direta", the request completed, changed, then "&Grava".
-    const auto attempt = [&](const std::function<void(db::Query &)> &change) {
-        Attempt result;
-        raise(7003, 2, 100, 10, [&](TF_Detalhe_Solicitacao_Compra_Usuario &form) {
-            form.AdrockDBRadioGroup1->findChildren<QRadioButton *>().at(1)->click();
-            complete(form);
-            change(*form.MainTable);
-            dialogs.clear();
-            form.B_Grava->click();
-            result.texts = dialogs.texts();
-            result.focus = focusName(form);
-            result.stillOpen = form.isVisible();
-        });
-        return result;
-    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         execute(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET PLANO_CONTAS_UNIFICADO = %1")
                     .arg(c.unified));
         for (const QString &sql : c.setup)
             execute(sql);
-        const Attempt refused = attempt(c.change);
+        const Attempt refused = save(7003, c.change, {}, true);
         EXPECT_EQ(refused.texts, QStringList{c.message});
         EXPECT_EQ(refused.focus, c.focus);
         EXPECT_TRUE(refused.stillOpen);
@@ -278,7 +266,7 @@ TEST_P(PurchaseRequestChecksTest, BudgetCodeAndCostObjectChecks)
     }
 
     execute(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET PLANO_CONTAS_UNIFICADO = 1"));
-    const Attempt stored = attempt(charge(9001, none));
+    const Attempt stored = save(7003, charge(9001, none), {}, true);
     EXPECT_FALSE(stored.stillOpen) << stored.texts.join(u'|').toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT TIPO, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO_ORCAMENTO "
                                   "FROM KORVA_MAT.SOLICITACAO_COMPRA")),
