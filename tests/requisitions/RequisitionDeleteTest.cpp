@@ -62,6 +62,14 @@ protected:
         suite::setPassword(admin.database(), confirmer, secret);
     }
 
+    // The list shown, searched, and on 2026/500.
+    static void standOn500(TF_Requisicao_Novo &list)
+    {
+        list.FormShow();
+        list.B_PesquisaClick();
+        ASSERT_TRUE(list.Q_Requisicao->Locate(QStringLiteral("NUMERO_REQUISICAO"), 500, 0));
+    }
+
     bool stored()
     {
         return value(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.REQUISICAO WHERE "
@@ -125,9 +133,7 @@ TEST_P(RequisitionDeleteTest, DeletingWaitsForTheConfirmationTheSiteAsksFor)
                     .arg(c.utilizaRequisicao));
         ASSERT_TRUE(stored());
         TF_Requisicao_Novo list;
-        list.FormShow();
-        list.B_PesquisaClick();
-        ASSERT_TRUE(list.Q_Requisicao->Locate(QStringLiteral("NUMERO_REQUISICAO"), 500, 0));
+        ASSERT_NO_FATAL_FAILURE(standOn500(list));
         ASSERT_TRUE(list.B_Exclui->isEnabled());
 
         dialogs.clear();
@@ -182,9 +188,7 @@ TEST_P(RequisitionDeleteTest, ApprovingWaitsForTheConfirmation)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         TF_Requisicao_Novo list;
-        list.FormShow();
-        list.B_PesquisaClick();
-        ASSERT_TRUE(list.Q_Requisicao->Locate(QStringLiteral("NUMERO_REQUISICAO"), 500, 0));
+        ASSERT_NO_FATAL_FAILURE(standOn500(list));
         ASSERT_TRUE(list.sbAprovar->isEnabled());
 
         dialogs.clear();
