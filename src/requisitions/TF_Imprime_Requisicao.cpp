@@ -28,6 +28,12 @@ constexpr double MmPerPixel = 25.4 / 96.0;
 constexpr double Line = 4.5; // millimetres of one line at 8 points
 // Space kept between a caption's end and the next element (pixels).
 constexpr double Gap = 2;
+// The quantities give up a few pixels so that a unit of three letters ("PCT", "ROL") prints
+// whole: their columns were as narrow as two capitals, and a field is clipped at its width.
+constexpr double QuantityWidth = 82;
+constexpr double TypedUnitLeft = 491;
+constexpr double MainQuantityWidth = 93;
+constexpr double MainUnitLeft = 612;
 
 double mm(double pixels)
 {
@@ -161,10 +167,10 @@ void TF_Imprime_Requisicao::buildColumnHeader()
         {"Material", 63, 310, false},
         {"Obj. Custo", 310, 366, false},
         {"Almox.", 366, 406, false},
-        {"Quantidade", 406, 406 + 88, true},
-        {"Un.", 497, 516, false},
-        {"Quantidade Principal", 516, 516 + 99, true},
-        {"Un.", 618, 689, false},
+        {"Quantidade", 406, 406 + QuantityWidth, true},
+        {"Un.", TypedUnitLeft, 516, false},
+        {"Quantidade Principal", 516, 516 + MainQuantityWidth, true},
+        {"Un.", MainUnitLeft, 689, false},
         {"Valor", 689, end, false},
     };
     std::vector<Room> rooms;
@@ -193,11 +199,12 @@ void TF_Imprime_Requisicao::buildDetail()
     detail.addMemo({mm(63), 0.5, mm(243), Line - 0.5}, QStringLiteral("Nome Material"), font);
     field(309, 51, "CODIGO_OBJETO_CUSTO", Qt::AlignRight);
     field(365, 34, "CODIGO_ALMOXARIFADO", Qt::AlignRight);
-    field(406, 88, "QUANTIDADE_DIGITADA", Qt::AlignRight).format = masked(QStringLiteral(",0.000"));
-    field(497, 17, "CODIGO_UNIDADE_DIGITADA");
-    field(516, 99, "QUANTIDADE_REQUISITADA", Qt::AlignRight).format =
+    field(406, QuantityWidth, "QUANTIDADE_DIGITADA", Qt::AlignRight).format =
         masked(QStringLiteral(",0.000"));
-    field(618, 17, "CODIGO_UNIDADE_MEDIDA");
+    field(TypedUnitLeft, 515 - TypedUnitLeft, "CODIGO_UNIDADE_DIGITADA");
+    field(516, MainQuantityWidth, "QUANTIDADE_REQUISITADA", Qt::AlignRight).format =
+        masked(QStringLiteral(",0.000"));
+    field(MainUnitLeft, 639 - MainUnitLeft, "CODIGO_UNIDADE_MEDIDA");
     field(640, 76, "VALOR_SAIDA", Qt::AlignRight).format = masked(QStringLiteral(",0.00"));
 }
 

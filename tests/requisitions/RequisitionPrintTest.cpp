@@ -179,7 +179,8 @@ TEST_F(RequisitionPrintTest, PrintsTheRequisitionWithOneLinePerItemAndTheirCount
                            "CENTRIFUGA DE ALTA PRESSAO' WHERE CODIGO_MATERIAL = 7003"));
     addItem(7001, 150, "CX", 1500); // ten to a box
     addItem(7002, 1234.5678, "KG", 1234.5678);
-    addItem(7003, 0.25, "PC", 0.25);
+    execute(QStringLiteral("INSERT INTO KORVA_MAT.UNIDADE_MEDIDA VALUES ('PCT', 'PACOTE')"));
+    addItem(7003, 0.25, "PCT", 0.25);
     const double bearingCost =
         value(QStringLiteral("SELECT KORVA_MAT.CUSTO_MEDIO(7001, TO_DATE('2026-03-09', "
                              "'YYYY-MM-DD'), 1) FROM DUAL"))
@@ -215,7 +216,7 @@ TEST_F(RequisitionPrintTest, PrintsTheRequisitionWithOneLinePerItemAndTheirCount
                 QStringLiteral("1.234,568"), QStringLiteral("KG"), QStringLiteral("12.345,68"));
     const QString seal = lineWith(text, {QStringLiteral("7003"), QStringLiteral("SELO MECANICO")});
     EXPECT_LINE(seal, QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("0,250"),
-                QStringLiteral("PC"), QStringLiteral("0,250"), QStringLiteral("PC"),
+                QStringLiteral("PCT"), QStringLiteral("0,250"), QStringLiteral("PC"),
                 QStringLiteral("10,00"));
     EXPECT_FALSE(seal.contains(QStringLiteral("PRESSAO"))) << seal.toStdString();
     const qsizetype rest = text.indexOf(QStringLiteral("PRESSAO"));
