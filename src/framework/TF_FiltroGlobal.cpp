@@ -148,27 +148,6 @@ db::FieldType typeOf(const std::vector<db::ColumnInfo> &columns, const QString &
     return db::FieldType::Unknown;
 }
 
-// Why a condition typed by the user cannot stand inside the filter's parentheses as one
-// expression of one read-only statement; empty when it can.
-QString conditionProblem(const QString &condition)
-{
-    if (const QString problem = db::unusableTextProblem(condition); !problem.isEmpty())
-        return problem;
-    if (hasStatementSeparator(condition))
-        return QStringLiteral("O critério não pode conter ';': um filtro é um único comando "
-                              "de consulta.");
-    int depth = 0;
-    for (const db::SqlToken &token : db::tokenize(condition)) {
-        if (token.isOp(u"("))
-            ++depth;
-        else if (token.isOp(u")") && --depth < 0)
-            break;
-    }
-    if (depth != 0)
-        return QStringLiteral("Os parênteses do critério não estão balanceados.");
-    return {};
-}
-
 bool isPlainName(const QString &name)
 {
     static const QRegularExpression plain(QStringLiteral(R"(^[A-Za-z_][A-Za-z0-9_$#]*$)"));
@@ -623,6 +602,39 @@ void TF_FiltroGlobal::loadColumns()
     }
 }
 
+QString TF_FiltroGlobal::enclosedCondition(const QString &condition)
+{
+    // A line comment at the end would swallow the closing parenthesis.
+    const db::SqlTokens tokens = db::tokenize(condition);
+    const bool lineCommentLast = !tokens.empty() && tokens.back().kind == db::SqlToken::Comment &&
+                                 tokens.back().text.startsWith(QStringLiteral("--"));
+    return u'(' + condition + (lineCommentLast ? QStringLiteral("\n)") : QStringLiteral(")"));
+}
+
+QString TF_FiltroGlobal::conditionProblem(const QString &condition)
+{
+    if (const QString problem = db::unusableTextProblem(condition); !problem.isEmpty())
+        return problem;
+    if (hasStatementSeparator(condition))
+        return QStringLiteral("O critério não pode conter ';': um filtro é um único comando "
+                              "de consulta.");
+    // Read as the statement will hold it: only the last token may close the opening one.
+    const db::SqlTokens tokens = db::tokenize(enclosedCondition(condition));
+    if (!tokens.back().isOp(u")"))
+        return QStringLiteral("O critério tem um texto entre aspas, um nome entre aspas duplas "
+                              "ou um comentário que não termina.");
+    int depth = 0;
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i].isOp(u"("))
+            ++depth;
+        else if (tokens[i].isOp(u")") && --depth == 0)
+            return QStringLiteral("Os parênteses do critério não estão balanceados.");
+    }
+    if (depth != 1)
+        return QStringLiteral("Os parênteses do critério não estão balanceados.");
+    return {};
+}
+
 bool TF_FiltroGlobal::buildCommand()
 {
     const QString memo = MemoWhere->toPlainText().trimmed();
@@ -639,9 +651,9 @@ bool TF_FiltroGlobal::buildCommand()
 
     QString condition;
     if (!memo.isEmpty() && !extra.isEmpty())
-        condition = u'(' + memo + QStringLiteral(") AND (") + extra + u')';
+        condition = enclosedCondition(memo) + QStringLiteral(" AND ") + enclosedCondition(extra);
     else if (!memo.isEmpty() || !extra.isEmpty())
-        condition = u'(' + (memo.isEmpty() ? extra : memo) + u')';
+        condition = enclosedCondition(memo.isEmpty() ? extra : memo);
 
     QString command = QStringLiteral("SELECT * FROM ( ") + SQL_MAINTABLE + QStringLiteral(") X");
     if (!condition.isEmpty())

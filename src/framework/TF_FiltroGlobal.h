@@ -75,6 +75,12 @@ public:
     // Moves " desc" out of quoted items: "\"VALOR desc\"" becomes "\"VALOR\" desc".
     static QString AjustaOrdem(const QString &ordem);
 
+    // A typed condition in the parentheses the statement puts it in.
+    static QString enclosedCondition(const QString &condition);
+    // Why a typed condition cannot stand there as one expression of one read-only statement;
+    // empty when it can.
+    static QString conditionProblem(const QString &condition);
+
     // The comparison buttons: asks a value and appends `"column" operador value`.
     void Expressao(const QString &titulo, const QString &operador);
     // The pattern buttons: 1 starts with, 2 contains, 3 ends with.

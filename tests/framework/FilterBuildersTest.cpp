@@ -160,6 +160,13 @@ TEST_F(FilterBuilders, StatementFromConditionExtraConditionAndOrdering)
          wrapped + QStringLiteral(" where (\"VALOR\" < 100)") + orderBy +
              QStringLiteral("\"VALOR\" desc, CODIGO"),
          {2, 3, 5}},
+        // The comment ends at the line's end, never taking the closing parenthesis with it.
+        {"a comment at the end",
+         QStringLiteral("CODIGO >= 4 -- os últimos"),
+         QStringLiteral("VALOR > 100 -- caros"),
+         {},
+         wrapped + QStringLiteral(" where (CODIGO >= 4 -- os últimos\n) AND (VALOR > 100 -- caros\n)"),
+         {4}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -375,6 +382,15 @@ TEST_F(FilterBuilders, FaultyOrHostileConditionIsRefusedAndTheListKeepsItsRows)
          "O critério não pode conter ';': um filtro é um único comando de consulta."},
         {"leaving the parentheses", "CODIGO = 1) OR (1 = 1",
          "Os parênteses do critério não estão balanceados."},
+        {"an unterminated literal", "DESCRICAO = 'abc) OR (1 = 1",
+         "O critério tem um texto entre aspas, um nome entre aspas duplas ou um comentário que "
+         "não termina."},
+        {"an unterminated name", "\"CODIGO = 1",
+         "O critério tem um texto entre aspas, um nome entre aspas duplas ou um comentário que "
+         "não termina."},
+        {"an unterminated comment", "CODIGO = 1 /* até o fim",
+         "O critério tem um texto entre aspas, um nome entre aspas duplas ou um comentário que "
+         "não termina."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
