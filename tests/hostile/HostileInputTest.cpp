@@ -13,6 +13,7 @@
 #include "framework/TF_PesquisaGlobal.h"
 #include "module/Session.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlLexer.h"
 #include "platform/db/ValueText.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/ModalResult.h"
@@ -288,6 +289,17 @@ protected:
     int cases_ = 0;
 };
 
+// The tokens a statement's reader sees, comments and blanks left out.
+QString significantText(const QString &sql)
+{
+    QStringList kept;
+    for (const db::SqlToken &token : db::tokenize(sql)) {
+        if (token.isSignificant())
+            kept << token.text;
+    }
+    return kept.join(u' ');
+}
+
 // The condition memo is free SQL, but only ever one statement that reads.
 TEST_P(HostileInputTest, FilterConditionMemo)
 {
@@ -312,7 +324,8 @@ TEST_P(HostileInputTest, FilterConditionMemo)
          false},
         {"row locks", QStringLiteral("EXISTS (SELECT 1 FROM KORVA_GER.OBJETO_CUSTO FOR UPDATE)"),
          false},
-        {"line comment eating the caller's condition", QStringLiteral("1 = 1 --"), false},
+        // The comment ends at its line: the caller's condition after it still holds.
+        {"line comment at the end", QStringLiteral("1 = 1 --"), true},
         {"unterminated comment", QStringLiteral("1 = 1 /*"), false},
         {"unterminated literal", QStringLiteral("DESCRICAO = 'X"), false},
         {"opened parenthesis", QStringLiteral("(1 = 1"), false},
@@ -355,6 +368,8 @@ TEST_P(HostileInputTest, FilterConditionMemo)
                 return;
             }
             EXPECT_EQ(result, ui::mrOk) << dialogs.texts().join(u'\n').toStdString();
+            EXPECT_TRUE(significantText(statement).contains(significantText(extra)))
+                << "the caller's condition was lost: " << statement.toStdString();
             // The browse form's part: the list reopens read-only on the statement returned.
             list.setReadOnly(true);
             list.setSql(statement);
