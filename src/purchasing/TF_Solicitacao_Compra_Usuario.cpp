@@ -223,8 +223,8 @@ void TF_Solicitacao_Compra_Usuario::MainTableBeforePost(db::Query &query)
     }
 
     // 10. An account with cost centres takes the user's cost object when none is given.
-    const auto employee = openSelect(sql::userEmployee(), {{QStringLiteral("usuario"), user}});
     if (unified && groupVisible) {
+        const auto employee = openSelect(sql::userEmployee(), {{QStringLiteral("usuario"), user}});
         const auto account = openSelect(sql::ledgerAccountOfCode(),
                                         {{QStringLiteral("conta"), field("CODIGO_EMPENHO").value()},
                                          {QStringLiteral("empresa"), company}});
